@@ -1,0 +1,100 @@
+// Board geometry computed at compile time: single bits, the eight rays,
+// leaper attacks, pawn attacks, material values and the two bit scans.
+#pragma once
+
+#include <array>
+#include <bit>
+
+#include "board/types.h"
+
+namespace masks_detail {
+
+using Table = std::array<u64, 64>;
+
+constexpr bool on_board(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
+
+constexpr Table ray(int df, int dr) {
+  Table t{};
+  for (int s = 0; s < 64; ++s) {
+    int f = s % 8 + df, r = s / 8 + dr;
+    while (on_board(f, r)) {
+      t[s] |= u64{1} << (8 * r + f);
+      f += df;
+      r += dr;
+    }
+  }
+  return t;
+}
+
+template <int N>
+constexpr Table leaper(const int (&steps)[N][2]) {
+  Table t{};
+  for (int s = 0; s < 64; ++s)
+    for (const auto& st : steps) {
+      int f = s % 8 + st[0], r = s / 8 + st[1];
+      if (on_board(f, r)) t[s] |= u64{1} << (8 * r + f);
+    }
+  return t;
+}
+
+constexpr int knight_steps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+constexpr int king_steps[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+
+// Pawn attacks exist for ranks 2 to 7 only; rank-1 entries stay empty.
+constexpr std::array<u64, 56> pawn_attack(int dr) {
+  std::array<u64, 56> t{};
+  for (int s = 8; s < 56; ++s) {
+    int f = s % 8, r = s / 8 + dr;
+    if (f > 0) t[s] |= u64{1} << (8 * r + f - 1);
+    if (f < 7) t[s] |= u64{1} << (8 * r + f + 1);
+  }
+  return t;
+}
+
+constexpr Table bits() {
+  Table t{};
+  for (int s = 0; s < 64; ++s) t[s] = u64{1} << s;
+  return t;
+}
+
+}  // namespace masks_detail
+
+inline constexpr masks_detail::Table square_bit = masks_detail::bits();
+inline constexpr masks_detail::Table ray_north = masks_detail::ray(0, 1);
+inline constexpr masks_detail::Table ray_south = masks_detail::ray(0, -1);
+inline constexpr masks_detail::Table ray_east = masks_detail::ray(1, 0);
+inline constexpr masks_detail::Table ray_west = masks_detail::ray(-1, 0);
+inline constexpr masks_detail::Table ray_north_east = masks_detail::ray(1, 1);
+inline constexpr masks_detail::Table ray_north_west = masks_detail::ray(-1, 1);
+inline constexpr masks_detail::Table ray_south_east = masks_detail::ray(1, -1);
+inline constexpr masks_detail::Table ray_south_west = masks_detail::ray(-1, -1);
+inline constexpr masks_detail::Table knight_attack = masks_detail::leaper(masks_detail::knight_steps);
+inline constexpr masks_detail::Table king_attack = masks_detail::leaper(masks_detail::king_steps);
+inline constexpr std::array<u64, 56> white_pawn_attack = masks_detail::pawn_attack(1);
+inline constexpr std::array<u64, 56> black_pawn_attack = masks_detail::pawn_attack(-1);
+
+inline constexpr i16 material_value[7] = {0, 100, 400, 400, 600, 1200, 0};
+
+// Defined only for a non-empty set.
+inline int lowest_square(u64 set) { return std::countr_zero(set); }
+inline int highest_square(u64 set) { return 63 - std::countl_zero(set); }
+
+// Rays towards higher squares find their nearest blocker with the lowest bit,
+// rays towards lower squares with the highest.
+enum class RayDir : u8 { Up, Down };
+
+// Nearest occupied square along a ray from s, or -1 when the ray is empty.
+template <RayDir D>
+inline int nearest_blocker(const masks_detail::Table& table, int s, u64 occupied) {
+  const u64 blockers = occupied & table[s];
+  if (!blockers) return -1;
+  return D == RayDir::Up ? lowest_square(blockers) : highest_square(blockers);
+}
+
+// Squares strictly between s and its nearest blocker (the whole ray if none).
+inline u64 free_ray_squares(const masks_detail::Table& table, int s, int blocker) {
+  return blocker < 0 ? table[s] : table[s] ^ table[blocker] ^ square_bit[blocker];
+}
+
+constexpr int file_of(int s) { return s & 7; }
+constexpr int rank_of(int s) { return s >> 3; }
