@@ -112,3 +112,60 @@ void read_fen(Bitboard& b, const std::string& text) {
   drop_impossible_castling(b);
   drop_impossible_en_passant(b);
 }
+
+void move_from_text(const char text[5]) {
+  static MoveList list;  // the list the move is made from must outlive the make
+  const u32 from = static_cast<u8>(file_from_char(text[0]) + 8 * rank_from_char(text[1]));
+  const u32 to = static_cast<u8>(file_from_char(text[2]) + 8 * rank_from_char(text[3]));
+  const bool white = bitboard.colour_move == 1;
+  if (white) generate_all<WHITE>(list, bitboard);
+  else generate_all<BLACK>(list, bitboard);
+
+  int found = -1;
+  for (int i = 0; i < list.move_count; ++i)
+    if (move_from(list.move[i]) == from && move_to(list.move[i]) == to) {
+      found = i;
+      break;
+    }
+  int offset = -1;
+  switch (text[4]) {
+    case '\0': case 'q': offset = 0; break;
+    case 'r': offset = 1; break;
+    case 'b': offset = 2; break;
+    case 'n': offset = 3; break;
+    default: break;
+  }
+  const int chosen = found + offset;
+  // The offset must land on a move of the same squares inside the list.
+  if (found < 0 || offset < 0 || chosen >= list.move_count || move_from(list.move[chosen]) != from ||
+      move_to(list.move[chosen]) != to) {
+    std::fputs("WARNING ! moves error\n", stdout);
+    return;
+  }
+  if (white) make_move<WHITE>(list, static_cast<u8>(chosen), 0);
+  else make_move<BLACK>(list, static_cast<u8>(chosen), 0);
+}
+
+void position_command(const std::string& line) {
+  read_fen(bitboard, line.compare(0, 12, "position fen") == 0 ? line : START_POSITION_TEXT);
+  init_game_keys();
+  compute_hash_key(bitboard);
+  store_game_key(bitboard.hash_key, 0);
+
+  std::size_t p = line.find("moves");
+  if (p == std::string::npos) return;
+  p += 6;
+  const std::size_t length = line.size();
+  unsigned n = 0;
+  while (p + 3 < length) {
+    char text[5] = {line[p], line[p + 1], line[p + 2], line[p + 3], '\0'};
+    if (p + 4 < length && line[p + 4] != ' ') {
+      text[4] = line[p + 4];
+      ++p;
+    }
+    move_from_text(text);
+    compute_hash_key(bitboard);
+    append_game_key(bitboard.hash_key, ++n);
+    p += 5;
+  }
+}

@@ -1,0 +1,93 @@
+// Whether a king or a castling square is attacked, by table lookups and one
+// bit scan per ray.
+#pragma once
+
+#include "board/masks.h"
+#include "board/side.h"
+#include "board/types.h"
+
+namespace movegen_detail {
+
+// Code of the opponent piece nearest to s along a ray when it is one of the
+// two sliders that move along it, else 0.
+template <RayDir D>
+inline u8 slider_on_ray(const masks_detail::Table& ray, int s, const Bitboard& b, u64 theirs,
+                        const u8* names, u8 slider, u8 queen = QUEEN) {
+  const int blocker = nearest_blocker<D>(ray, s, b.all_piece);
+  if (blocker < 0 || !(theirs & square_bit[blocker])) return 0;
+  const u8 c = names[blocker];
+  return (c == slider || c == queen) ? c : 0;
+}
+
+// Attacks by the pieces of side A on square s, in the fixed order: straight
+// rays, diagonals, knights, king; pawns are tested by the callers.
+template <Side A>
+inline u8 piece_attacker(const Bitboard& b, int s) {
+  using Them = SideTraits<A>;
+  const u64 theirs = Them::all(b);
+  const u8* names = Them::names(b);
+  if (u8 c = slider_on_ray<RayDir::Up>(ray_north, s, b, theirs, names, ROOK)) return c;
+  if (u8 c = slider_on_ray<RayDir::Down>(ray_west, s, b, theirs, names, ROOK)) return c;
+  if (u8 c = slider_on_ray<RayDir::Down>(ray_south, s, b, theirs, names, ROOK)) return c;
+  if (u8 c = slider_on_ray<RayDir::Up>(ray_east, s, b, theirs, names, ROOK)) return c;
+  if (u8 c = slider_on_ray<RayDir::Up>(ray_north_east, s, b, theirs, names, BISHOP)) return c;
+  if (u8 c = slider_on_ray<RayDir::Up>(ray_north_west, s, b, theirs, names, BISHOP)) return c;
+  if (u8 c = slider_on_ray<RayDir::Down>(ray_south_west, s, b, theirs, names, BISHOP)) return c;
+  if (u8 c = slider_on_ray<RayDir::Down>(ray_south_east, s, b, theirs, names, BISHOP)) return c;
+  if (knight_attack[s] & Them::pieces(b)[KNIGHT]) return KNIGHT;
+  if (king_attack[s] & Them::pieces(b)[KING]) return KING;
+  return 0;
+}
+
+}  // namespace movegen_detail
+
+// Pawn-test bounds for a king: the White test is skipped on rank 8, the Black
+// one below square 14 (squares 8 to 13 included, so not an exact mirror).
+template <Side S>
+struct KingPawnTest;
+template <>
+struct KingPawnTest<WHITE> {
+  static bool applies(int k) { return k <= 55; }
+};
+template <>
+struct KingPawnTest<BLACK> {
+  static bool applies(int k) { return k >= 14; }
+};
+
+// Code of the first attacker of side S's king, 0 if none (or if S has no king).
+template <Side S>
+inline u8 king_attacked(const Bitboard& b) {
+  using Us = SideTraits<S>;
+  using Them = SideTraits<Us::them>;
+  const u64 king = Us::pieces(b)[KING];
+  if (!king) return 0;
+  const int k = lowest_square(king);
+  if (u8 c = movegen_detail::piece_attacker<Us::them>(b, k)) return c;
+  if (KingPawnTest<S>::applies(k)) {
+    const u8* names = Them::names(b);
+    // The pawn diagonals towards the opponent: west (+7 / -9) then east (+9 / -7).
+    if constexpr (S == WHITE) {
+      if (file_of(k) != 0 && names[k + 7] == PAWN) return PAWN;
+      if (file_of(k) != 7 && names[k + 9] == PAWN) return PAWN;
+    } else {
+      if (file_of(k) != 7 && names[k - 7] == PAWN) return PAWN;
+      if (file_of(k) != 0 && names[k - 9] == PAWN) return PAWN;
+    }
+  }
+  return 0;
+}
+
+inline u8 white_king_attacked(const Bitboard& b) { return king_attacked<WHITE>(b); }
+inline u8 black_king_attacked(const Bitboard& b) { return king_attacked<BLACK>(b); }
+
+// Whether side A attacks square q (q lies on no edge file: a castling square).
+template <Side A>
+inline bool square_attacked_by(const Bitboard& b, int q) {
+  if (movegen_detail::piece_attacker<A>(b, q)) return true;
+  const u8* names = SideTraits<A>::names(b);
+  const int ahead = -SideTraits<A>::forward;  // towards the attacker's pawns
+  return names[q + ahead - 1] == PAWN || names[q + ahead + 1] == PAWN;
+}
+
+inline bool square_attacked_by_white(const Bitboard& b, int q) { return square_attacked_by<WHITE>(b, q); }
+inline bool square_attacked_by_black(const Bitboard& b, int q) { return square_attacked_by<BLACK>(b, q); }
