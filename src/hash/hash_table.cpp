@@ -1,0 +1,55 @@
+// Transposition table management: sizing, allocation, clearing, release and
+// the fatal messages of the table operations.
+#include "hash/hash_table.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+Hash hash_table;
+
+namespace {
+// "освобождать нечего " (nothing to release) in Windows-1251.
+constexpr const char NOTHING_TO_RELEASE[] =
+    "\xEE\xF1\xE2\xEE\xE1\xEE\xE6\xE4\xE0\xF2\xFC \xED\xE5\xF7\xE5\xE3\xEE ";
+// "памяти нет " (no memory) in Windows-1251.
+constexpr const char NO_MEMORY[] = "\xEF\xE0\xEC\xFF\xF2\xE8 \xED\xE5\xF2 ";
+}  // namespace
+
+void hash_fatal(const char* message) {
+  std::fwrite(message, 1, std::strlen(message), stdout);
+  std::fwrite("\n", 1, 1, stdout);
+  std::exit(1);
+}
+
+void Hash::allocate(u32 megabytes) {
+  const u64 records = hash_record_count(megabytes);
+  hash_mask = records - 1;
+  p_hash_moves = static_cast<HashEntry*>(std::calloc(static_cast<std::size_t>(records), sizeof(HashEntry)));
+  if (p_hash_moves == nullptr) hash_fatal(NO_MEMORY);
+}
+
+void Hash::init_hash() {
+  // Every "uci" comes here: release the previous array so repeats do not leak.
+  free_hash();
+  allocate(HASH_DEFAULT_MB);
+}
+
+void Hash::resize_hash(u32 megabytes) {
+  if (p_hash_moves == nullptr) hash_fatal(NOTHING_TO_RELEASE);
+  free_hash();
+  allocate(megabytes);
+}
+
+void Hash::clear_hash() {
+  if (p_hash_moves == nullptr) return;
+  for (u64 i = 0; i <= hash_mask; ++i) {
+    p_hash_moves[i].move_lock = 0;
+    p_hash_moves[i].score_lock = 0;
+  }
+}
+
+void Hash::free_hash() {
+  std::free(p_hash_moves);
+  p_hash_moves = nullptr;
+}

@@ -1,0 +1,37 @@
+// Standard input, read without any stream buffer so that the readiness
+// test on the descriptor sees every byte the interface has sent.
+#include "uci/input.h"
+
+#include <sys/select.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+char line_buffer[LINE_BUFFER_SIZE];
+
+int FdByteSource::operator()() {
+  for (;;) {
+    unsigned char byte;
+    const ssize_t got = ::read(fd, &byte, 1);
+    if (got == 1) return byte;
+    if (got < 0 && errno == EINTR) continue;
+    return -1;
+  }
+}
+
+namespace {
+LineReader stdin_reader;
+}
+
+bool read_line(char* buffer) {
+  FdByteSource source{STDIN_FILENO};
+  return stdin_reader.read_line(source, buffer);
+}
+
+bool input_waiting() {
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(STDIN_FILENO, &readable);
+  timeval no_wait{0, 0};
+  return select(STDIN_FILENO + 1, &readable, nullptr, nullptr, &no_wait) > 0;
+}
