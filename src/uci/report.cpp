@@ -1,0 +1,81 @@
+// Report texts. Scores turn to the side to move's view; a mate is written as
+// the number of half-moves in the reported line.
+#include "uci/report.h"
+
+#include <cstdio>
+#include <string>
+
+#include "board/move_text.h"
+
+i32 last_report_score = 0;
+u8 last_report_depth = 0;
+
+namespace {
+
+void write(const std::string& s) { std::fwrite(s.data(), 1, s.size(), stdout); }
+
+std::string score_text(i32 score, bool white_to_move, u8 length, bool& mate) {
+  const i64 v = white_to_move ? score : -static_cast<i64>(score);
+  mate = v > 900000 || v < -900000;
+  if (v > 900000) return " score mate " + std::to_string(length);
+  if (v < -900000) return " score mate " + std::to_string(-static_cast<int>(length));
+  return " score cp " + std::to_string(v);
+}
+
+}  // namespace
+
+void report_current_move(const MoveList& list, u8 index, u8 number, u8 depth) {
+  const Move m = list.move[index];
+  write("info currmove " + square_text(move_from(m)) + square_text(move_to(m)) + " currmovenumber " +
+        std::to_string(number) + " depth " + std::to_string(depth) + "\n");
+  std::fflush(stdout);
+}
+
+void report_root_move(Side root_side, const PvLine& line, u64 nodes, u8 depth, i32 score) {
+  if (score == last_report_score) {
+    write("\n");
+    if (depth == last_report_depth) {
+      std::fflush(stdout);
+      return;
+    }
+  }
+  last_report_score = score;
+  last_report_depth = depth;
+  bool mate = false;
+  std::string s = "info  depth " + std::to_string(depth) + " seldepth " + std::to_string(line.length) +
+                  score_text(score, root_side == WHITE, line.length, mate) + " nodes " + std::to_string(nodes);
+  if (line.score_move == score || line.score_move == -static_cast<i64>(score)) {
+    s += " pv ";
+    for (int p = 0; p < line.length; ++p) {
+      const Move m = line.moves[p];
+      s += square_text(move_from(m)) + square_text(move_to(m));
+      // Kinds 1 to 4 fall outside the letter table and write a blank there.
+      if (move_kind(m) != MOVE_TAKING_PASSAGE) s += piece_letter(promotion_index(m));
+      s += ' ';
+    }
+  } else {
+    s += "\nERROR LINE \n value = " + std::to_string(score) + "\n PV_best_point.score_move = " +
+         std::to_string(line.score_move) + "\n**********************\n  \n";
+  }
+  write(s + "\n");
+  std::fflush(stdout);
+}
+
+bool report_iteration(u8 depth, i32 score, u64 nodes, double seconds) {
+  const PvLine& line = pv_store.PV_best_point;
+  const double rate = static_cast<double>(nodes) / seconds;
+  // 64-bit figures: a long analysis must not print a negative count.
+  const long long nps = rate < 9.2e18 ? static_cast<long long>(rate) : 0;
+  bool mate = false;
+  std::string s = "info  nps " + std::to_string(nps) + " depth " + std::to_string(depth) + " seldepth " +
+                  std::to_string(line.length) +
+                  score_text(score, bitboard.colour_move != 0, line.length, mate) + " nodes " +
+                  std::to_string(nodes) + " pv ";
+  for (int p = 0; p < line.length; ++p) s += move_text(line.moves[p]) + ' ';
+  write(s + "\n");
+  return mate;
+}
+
+void report_best_move(const Move* move) {
+  write("bestmove " + (move ? move_text(*move) : std::string("0000")) + "\n");
+}
