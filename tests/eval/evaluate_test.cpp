@@ -1,0 +1,196 @@
+// Static evaluation: hand-computed scores of set positions, the last-rank
+// shelter squares, the phase boundary and the colour-mirror property.
+#include "eval/evaluate.h"
+
+#include <bit>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "board/fen.h"
+#include "board/masks.h"
+
+namespace {
+
+// Sets up `bitboard` from a FEN and fills in both material sums, which the
+// reader leaves at 0.
+void load(const std::string& fen) {
+  read_fen(bitboard, "position fen " + fen);
+  int white = 0, black = 0;
+  for (int p = PAWN; p <= KING; ++p) {
+    white += std::popcount(bitboard.white_piece[p]) * material_value[p];
+    black += std::popcount(bitboard.black_piece[p]) * material_value[p];
+  }
+  bitboard.value_white_material = static_cast<u16>(white);
+  bitboard.value_black_material = static_cast<u16>(black);
+}
+
+i32 score_of(const std::string& fen) {
+  load(fen);
+  return evaluate_position();
+}
+
+struct Case {
+  const char* fen;
+  i32 score;
+  const char* why;
+};
+
+// Expected values worked out by hand. "end"/"mid" is the phase of the side
+// named; a side's phase is set by the opponent's material (<= 1800 end).
+const Case kCases[] = {
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0, "start position: everything cancels"},
+    {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", -4,
+     "1. e4: +16 centre table e4, -20 no shelter pawn on e2"},
+    {"8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", 27, "both end: K e1 0, k e5 -3; e2 +10 file +20 neighbours, bonus 0"},
+    {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", 14, "both end: each rook sees 7 squares of its file"},
+
+    // Edge-file and passed pawns (all endgame, kings score 0).
+    {"4k3/8/8/8/P7/8/8/4K3 w - - 0 1", 65, "a4: end 15 + file 10 + b-file 10 + passed 30"},
+    {"4k3/8/8/8/3P4/8/8/4K3 w - - 0 1", 75, "d4: end 15 + 30 + passed 30"},
+    {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", 170, "a7: end 50 + 20 + passed 100"},
+    {"4k3/8/1p6/8/P7/8/8/4K3 w - - 0 1", -5,
+     "a4: 15 + 10, b6 ahead on b-file so not passed = 25; b6: 10 + 10 + c-file 10, a4 blocks a-file = 30"},
+    {"4k3/8/8/4P3/3p4/8/8/4K3 w - - 0 1", 0, "e5 and d4 are both passed (80 each): a pawn behind does not block"},
+    {"4k3/8/8/8/8/P7/P7/4K3 w - - 0 1", 60, "a2: 20, a3: 10 + 20 + 20, doubled -10"},
+
+    // Phase boundary: White's king and pawns look at Black's material.
+    {"q3k2r/8/8/8/3P4/8/8/4K3 w - - 0 1", 68, "black 1800, white end: d4 15 + 30 + 30; black rook h8 file 7"},
+    {"q3k2r/7p/8/8/3P4/8/8/4K3 w - - 0 1", -4,
+     "black 1900, white mid: K e1 0 - 60 shelter; d4 centre 16 + 30 + 30; black h7 0 + 20 + bonus 0, rook h8 0"},
+
+    // Rook-corner penalties (White mid, Black end unless said).
+    {"r2q2k1/5ppp/8/8/8/8/5PPP/6KR w - - 0 1", -27, "K g1 30 - 50 (rook h1); black rook a8 file 7"},
+    {"r2q2k1/5ppp/8/8/8/8/5PPP/R5KR w - - 0 1", -20, "still only -50 with a rook on a1 too; rooks a1, a8 see 7 each"},
+    {"3qk2r/1ppp4/8/8/8/8/1PPP4/R1K5 w - - 0 1", -20, "K c1 30 - 50 (rook a1); rooks a1, h8 see 7 each"},
+    {"qq2k3/8/8/8/8/8/8/RK6 w - - 0 1", -73, "K b1 30 - 50 - 60 shelter; rook a1 up to the queen on a8 7"},
+    {"qq2k3/8/8/8/8/8/8/R2K4 w - - 0 1", -103, "K d1 0 - 50 - 60 shelter; rook a1 7"},
+    {"qq2k3/8/8/8/8/8/8/R3K3 w - - 0 1", -53, "K e1: no penalty, 0 - 60; rook 7"},
+    {"qq2k3/8/8/8/8/8/8/KR6 w - - 0 1", -3, "K a1: no penalty, 30 - 40 (a1 skips k+7); rook b1 7"},
+    {"qq2k3/8/8/8/8/8/8/5K1R w - - 0 1", -103, "K f1 0 - 50 - 60; rook h1 7"},
+    {"qq2k3/8/8/8/8/8/8/6RK w - - 0 1", -3, "K h1: no penalty, 30 - 40 (h1 skips k+9); rook g1 7"},
+
+    // Middlegame pawn tables chosen by the own king's square (no Black pawns,
+    // so every White pawn is passed).
+    {"qq2k3/8/8/8/3P4/P7/5PPP/6K1 w - - 0 1", 227,
+     "K g1 30; f2 30, g2 30, h2 20, a3 kingside 1 + 20 + 20, d4 kingside 16 + 30 + 30"},
+    {"qq2k3/8/8/8/8/P7/8/7K w - - 0 1", 31, "K h1 30 - 40; a3 kingside 1 + 20 + 20"},
+    {"qq2k3/8/8/8/8/7P/PPP5/1K6 w - - 0 1", 151, "K b1 30; a2 20, b2 30, c2 30, h3 queenside 1 + 20 + 20"},
+
+    // Shelter squares taken by number for a king on an edge file.
+    {"qq2k3/8/8/8/8/PP6/K6P/8 w - - 0 1", 95, "K a2 -15, h2 a3 b3 shelter it; a3 40, b3 50, h2 20"},
+    {"qq2k3/8/8/8/8/PP6/K7/8 w - - 0 1", 55, "without h2: K a2 -15 - 20; a3 40, b3 50"},
+    {"8/p6k/6pp/8/8/8/8/QQ2K3 w - - 0 1", -95, "black mid: k h7 -15, a7 h6 g6 shelter it; a7 20, g6 50, h6 40"},
+
+    // Minor pieces and rook file counts.
+    {"4k3/8/8/8/n2N4/8/8/2B1K3 w - - 0 1", 2, "N d4 13, B c1 0, black n a4 11"},
+    {"4k3/7B/8/8/8/7b/8/4K3 w - - 0 1", 10, "B h7 10; black b h3 0 where the mirror would give 10"},
+    {"4k3/8/8/8/r7/8/8/R3K3 w - - 0 1", -4, "R a1 up to a4 = 3; black r a4: 4 up, 3 down to a1"},
+    {"4k3/8/8/8/R7/8/8/R3K3 w - - 0 1", 8, "own blockers left out: a1 sees 2, a4 sees 4 + 2"},
+};
+
+TEST(Evaluate, HandComputedScores) {
+  for (const Case& c : kCases) EXPECT_EQ(score_of(c.fen), c.score) << c.fen << "  (" << c.why << ")";
+}
+
+// A king on its last rank in the middlegame: shelter squares off the board
+// count as missing pawns, 20 each.
+TEST(Evaluate, KingOnFarRankCountsOffBoardShelterAsMissing) {
+  // White K e8 mid: -20 - 60 (squares 67, 68, 69); Black k e1 end 0.
+  EXPECT_EQ(score_of("Q3K3/8/8/8/8/8/8/qq2k3 w - - 0 1"), -80);
+  // Black k e1 mid: -20 - 60 (squares -3, -4, -5); White K e8 end 0.
+  EXPECT_EQ(score_of("QQ2K3/8/8/8/8/8/8/q3k3 w - - 0 1"), 80);
+  // White K a8: k+7 is h8 and is read; a White pawn there (h8 scores
+  // centre 0 + 10 + g-file 10) shelters it: -20 - 40 + 20.
+  EXPECT_EQ(score_of("K6P/8/8/8/8/8/8/qq2k3 w - - 0 1"), -40);
+}
+
+// Only the material sums decide the phase: 1800 is still the endgame, one more is not.
+TEST(Evaluate, PhaseBoundaryIsInclusive) {
+  load("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+  bitboard.value_black_material = 1800;
+  EXPECT_EQ(evaluate_position(), 0);  // K e1 end 0
+  bitboard.value_black_material = 1801;
+  EXPECT_EQ(evaluate_position(), -60);  // K e1 mid 0 - 60 shelter
+  bitboard.value_white_material = 1801;
+  EXPECT_EQ(evaluate_position(), 0);  // k e8 mid 0 - 60 cancels
+}
+
+// Ranks flipped and colours swapped.
+std::string mirrored_fen(const std::string& fen) {
+  std::istringstream in(fen);
+  std::string board, side, castling, ep, rest;
+  in >> board >> side >> castling >> ep;
+  std::getline(in, rest);
+  std::string ranks[8], out;
+  int r = 0;
+  for (char c : board) {
+    if (c == '/')
+      ++r;
+    else
+      ranks[r] += c;
+  }
+  auto swap_case = [](std::string s) {
+    for (char& c : s) c = (c >= 'a' && c <= 'z') ? c - 32 : (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    return s;
+  };
+  for (int i = 7; i >= 0; --i) out += swap_case(ranks[i]) + (i ? "/" : "");
+  if (ep.size() == 2) ep[1] = static_cast<char>('1' + '8' - ep[1]);
+  return out + " " + (side == "w" ? "b" : "w") + " " + swap_case(castling) + " " + ep + rest;
+}
+
+// Where the two colours' rules are not mirror images: Black's bishop table
+// holds 0 on h2-h4 (a White bishop on h5-h7 mirrors onto them), and a king on
+// an edge file in the middlegame tests a cross-edge shelter square at a
+// different rank for each colour (corners a1/h1 and a8/h8 are exact).
+bool mirror_is_exact() {
+  const u64 h5_to_h7 = square_bit[39] | square_bit[47] | square_bit[55];
+  const u64 h2_to_h4 = square_bit[15] | square_bit[23] | square_bit[31];
+  if ((bitboard.white_piece[BISHOP] & h5_to_h7) || (bitboard.black_piece[BISHOP] & h2_to_h4)) return false;
+  const u64 edge = 0x8181818181818181ull;
+  const u64 white_edge = edge & ~(square_bit[0] | square_bit[7]);
+  const u64 black_edge = edge & ~(square_bit[56] | square_bit[63]);
+  if (bitboard.value_black_material > ENDGAME_MATERIAL && (bitboard.white_piece[KING] & white_edge)) return false;
+  if (bitboard.value_white_material > ENDGAME_MATERIAL && (bitboard.black_piece[KING] & black_edge)) return false;
+  return true;
+}
+
+TEST(Evaluate, ColourMirrorNegatesTheScore) {
+  // Chosen without the features above, so the mirror must be exact.
+  const char* positions[] = {
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+      "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
+      "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 w kq - 6 5",
+      "r2q1rk1/pp2bppp/2n1pn2/3p4/3P4/2NBPN2/PP3PPP/R2Q1RK1 w - - 0 10",
+      "2kr3r/ppp2ppp/2n5/8/8/2N5/PPP2PPP/2KR3R w - - 0 1",
+      "1kr4r/ppp2ppp/8/3q4/3Q4/8/PPP2PPP/R1K4R w - - 0 1",
+      "r5kr/5ppp/8/2q5/2Q5/8/5PPP/R5KR w - - 0 1",
+      "r1b1k2r/ppq2ppp/2n1pn2/3p4/1bPP4/2N1PN2/PPQB1PPP/R3KB1R w KQkq - 0 1",
+      "r3k2r/pppq1ppp/2npbn2/2b1p3/2B1P3/2NPBN2/PPPQ1PPP/R3K2R w KQkq - 0 1",
+      "r1bq1b1r/ppppkppp/2n2n2/4p3/4P3/2N2N2/PPPPKPPP/R1BQ1B1R w - - 0 1",
+      "8/8/8/4k3/8/8/4P3/4K3 w - - 0 1",
+      "4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1",
+      "8/2p2pk1/6p1/1P6/8/6P1/5PK1/8 w - - 0 1",
+      "4k3/pp4pp/2p5/2p5/8/1P3PP1/P1P2P2/4K3 w - - 0 1",
+      "8/1P4k1/8/8/8/8/6p1/K7 w - - 0 1",
+      "2b1kb2/8/3n1n2/8/8/2N1N3/8/2B1KB2 w - - 0 1",
+      "4k3/7b/8/8/8/8/7B/4K3 w - - 0 1",
+      "3rk3/3p4/8/3R4/8/3r4/8/3RK3 w - - 0 1",
+      "Q2K4/8/8/8/8/8/8/qq2k3 w - - 0 1",
+      "q3k2r/7p/8/8/3P4/8/8/4K3 w - - 0 1",
+      "8/8/k7/8/8/8/P7/K7 w - - 0 1",
+  };
+  for (const char* fen : positions) {
+    const std::string mirror = mirrored_fen(fen);
+    load(fen);
+    ASSERT_TRUE(mirror_is_exact()) << fen;
+    const i32 score = evaluate_position();
+    load(mirror);
+    ASSERT_TRUE(mirror_is_exact()) << mirror;
+    EXPECT_EQ(evaluate_position(), -score) << fen << "  mirrored: " << mirror;
+  }
+}
+
+}  // namespace
