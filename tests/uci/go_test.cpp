@@ -1,0 +1,207 @@
+// The "go" command: keyword parsing, the illegal go, the time budget and the
+// wall-clock deadline that keeps a move inside the side's clock.
+#include "uci/go.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "child_process.h"
+
+namespace {
+
+GoParams parsed(const std::string& line) {
+  GoParams p;
+  reset_go_params(p);
+  parse_go_parameters(line, p);
+  return p;
+}
+
+constexpr double NOT_GIVEN = -1.0;
+
+}  // namespace
+
+TEST(ParseGoParameters, FirstOccurrenceOffsetsAndMarkers) {
+  const struct {
+    const char* line;
+    double wtime, btime, winc, binc;
+    int depth;
+    double movetime;
+    int movestogo;
+    bool infinite;
+  } cases[] = {
+      {"go", -1, -1, 0, 0, 255, -1, 255, false},
+      {"go depth 7", -1, -1, 0, 0, 7, -1, 255, false},
+      {"go depth 300", -1, -1, 0, 0, 44, -1, 255, false},  // low 8 bits
+      {"go depth 256", -1, -1, 0, 0, 0, -1, 255, false},
+      {"go depth -1", -1, -1, 0, 0, 255, -1, 255, false},  // reads as the marker
+      {"go depth  5", -1, -1, 0, 0, 5, -1, 255, false},    // line-end values skip blanks
+      {"go depth 12abc", -1, -1, 0, 0, 12, -1, 255, false},
+      {"go xdepth 4", -1, -1, 0, 0, 4, -1, 255, false},  // no word boundaries
+      {"go depth", -1, -1, 0, 0, 0, -1, 255, false},     // keyword ends the line: 0
+      {"go depth ", -1, -1, 0, 0, 0, -1, 255, false},
+      {"go depth5", -1, -1, 0, 0, 0, -1, 255, false},
+      {"go movetime 3000", -1, -1, 0, 0, 255, 3.0, 255, false},
+      {"go movetime 2500 wtime 100", 0.1, -1, 0, 0, 255, 2.5, 255, false},
+      {"go movetime -1000", -1, -1, 0, 0, 255, -1, 255, false},  // equals the marker
+      {"go movestogo 20", -1, -1, 0, 0, 255, -1, 20, false},
+      {"go movestogo 300", -1, -1, 0, 0, 255, -1, 44, false},
+      {"go wtime 60000 btime 50000 winc 1000 binc 2000", 60, 50, 1, 2, 255, -1, 255, false},
+      {"go binc 2000 winc 1000 btime 50000 wtime 60000", 60, 50, 1, 2, 255, -1, 255, false},
+      {"go wtime 1000 wtime 2000", 1, -1, 0, 0, 255, -1, 255, false},  // first occurrence
+      {"go wtime 1500abc btime 7", 1.5, 0.007, 0, 0, 255, -1, 255, false},
+      {"go wtime", 0, -1, 0, 0, 255, -1, 255, false},
+      {"go wtime ", 0, -1, 0, 0, 255, -1, 255, false},  // a single blank at the end
+      {"go wtime  500", 0, -1, 0, 0, 255, -1, 255, false},  // value starts at a blank
+      {"go wtime -1000", -1, -1, 0, 0, 255, -1, 255, false},
+      {"go btime 5000", -1, 5, 0, 0, 255, -1, 255, false},
+      {"go winc", -1, -1, 0, 0, 255, -1, 255, false},
+      {"go infinite", -1, -1, 0, 0, 255, -1, 255, true},
+      {"go infinitely depth 3", -1, -1, 0, 0, 3, -1, 255, true},
+      {"go ponder nodes 5000 mate 3 searchmoves e2e4", -1, -1, 0, 0, 255, -1, 255, false},
+      {"go depth 7 wtime 1000 btime 1000 movestogo 5", 1, 1, 0, 0, 7, -1, 5, false},
+  };
+  for (const auto& c : cases) {
+    const GoParams p = parsed(c.line);
+    SCOPED_TRACE(c.line);
+    EXPECT_DOUBLE_EQ(p.wtime, c.wtime);
+    EXPECT_DOUBLE_EQ(p.btime, c.btime);
+    EXPECT_DOUBLE_EQ(p.winc, c.winc);
+    EXPECT_DOUBLE_EQ(p.binc, c.binc);
+    EXPECT_EQ(p.depth, c.depth);
+    EXPECT_DOUBLE_EQ(p.movetime, c.movetime);
+    EXPECT_EQ(p.movestogo, c.movestogo);
+    EXPECT_EQ(p.infinite, c.infinite);
+  }
+}
+
+TEST(ParseGoParameters, ResetForgetsThePreviousGo) {
+  GoParams p;
+  reset_go_params(p);
+  parse_go_parameters("go depth 3 wtime 100 winc 5 movetime 9 movestogo 2 infinite", p);
+  reset_go_params(p);
+  parse_go_parameters("go btime 10", p);
+  EXPECT_EQ(p.depth, 255);
+  EXPECT_EQ(p.wtime, NOT_GIVEN);
+  EXPECT_EQ(p.winc, 0.0);
+  EXPECT_EQ(p.movetime, NOT_GIVEN);
+  EXPECT_EQ(p.movestogo, 255);
+  EXPECT_FALSE(p.infinite);
+}
+
+TEST(CheckGoCommand, NoLimitEndsTheProgram) {
+  const char* illegal[] = {"go",
+                           "go ponder",
+                           "go nodes 5000",
+                           "go mate 3",
+                           "go movestogo 20",
+                           "go depth 255",
+                           "go depth -1",
+                           "go movetime -1000",
+                           "go wtime -1000 btime -1000",
+                           "go winc 1000 binc 1000",
+                           "goodbye"};
+  for (const char* line : illegal) {
+    const ChildResult r = run_in_child([&] { check_go_command(parsed(line)); });
+    EXPECT_EQ(r.output, "Zelkor: illegal go command. I am terminated.\n") << line;
+    EXPECT_EQ(r.exit_status, 1) << line;
+  }
+  const char* legal[] = {"go depth 0", "go depth", "go infinite", "go movetime 0",
+                         "go wtime 0", "go btime 1", "go movetime"};
+  for (const char* line : legal) {
+    const ChildResult r = run_in_child([&] { check_go_command(parsed(line)); });
+    EXPECT_EQ(r.output, "") << line;
+    EXPECT_EQ(r.exit_status, 0) << line;
+  }
+}
+
+TEST(ComputeTimeBudget, RulesInOrder) {
+  const struct {
+    const char* line;
+    u8 side;
+    u16 half_moves;
+    int search_depth;
+    double iteration_limit;
+  } cases[] = {
+      {"go depth 300", 1, 0, 44, -1.0},
+      {"go depth 60", 1, 0, 60, -1.0},  // the driver caps it at 50
+      {"go depth 0", 1, 0, 0, -1.0},
+      {"go depth", 1, 0, 0, -1.0},
+      {"go depth 7 wtime 1000 btime 1000", 1, 0, 7, -1.0},
+      {"go infinite wtime 1000", 1, 0, 50, -1.0},
+      {"go infinite movetime 1000", 1, 0, 50, -1.0},
+      {"go movetime 3000", 1, 0, 50, 1.0},
+      {"go movetime 3000 wtime 10", 0, 0, 50, 1.0},
+      {"go wtime 60000 btime 60000", 1, 40, 50, 1.0 / 3},   // divisor 60
+      {"go wtime 60000 btime 60000", 1, 41, 50, 1.0 / 3},   // half-moves / 2 rounds down
+      {"go wtime 60000 btime 60000", 1, 0, 50, 0.75 / 3},   // divisor 80
+      {"go wtime 60000 btime 60000", 1, 119, 50, 60.0 / 21 / 3},
+      {"go wtime 60000 btime 60000", 1, 120, 50, 3.0 / 3},  // divisor 20 from here on
+      {"go wtime 60000 btime 60000", 1, 999, 50, 3.0 / 3},
+      {"go wtime 60000 btime 8000 winc 500 binc 100", 0, 0, 50, (0.1 + 0.1) / 3},
+      {"go wtime 60000 btime 8000 winc 500 binc 100", 1, 0, 50, (0.75 + 0.5) / 3},
+      {"go btime 5000", 1, 0, 50, (-1.0 / 80) / 3},  // missing clock enters as -1.0
+      {"go wtime 1000 btime 1000 movestogo 5", 1, 0, 50, 0.0125 / 3},
+      {"go wtime -80000 btime 5", 1, 0, 50, -1.0},  // t = -1.0 exactly: the marker
+  };
+  for (const auto& c : cases) {
+    const TimeBudget b = compute_time_budget(parsed(c.line), c.side, c.half_moves);
+    SCOPED_TRACE(std::string(c.line) + " half-moves " + std::to_string(c.half_moves));
+    EXPECT_EQ(b.search_depth, c.search_depth);
+    EXPECT_DOUBLE_EQ(b.iteration_limit, c.iteration_limit);
+  }
+  // "movestogo" changes nothing.
+  const TimeBudget with = compute_time_budget(parsed("go wtime 1000 btime 1000 movestogo 5"), 1, 10);
+  const TimeBudget without = compute_time_budget(parsed("go wtime 1000 btime 1000"), 1, 10);
+  EXPECT_EQ(with.iteration_limit, without.iteration_limit);
+  EXPECT_EQ(with.deadline, without.deadline);
+  // White to move with only Black's clock: t just below zero, not the marker.
+  const TimeBudget b = compute_time_budget(parsed("go btime 5000"), 1, 0);
+  EXPECT_LT(b.iteration_limit, 0.0);
+  EXPECT_GT(b.iteration_limit, -0.01);
+}
+
+// D = min(20 x iteration_limit, max(0, own clock - 50 ms) / 4), at least 0, on the wall clock.
+TEST(ComputeTimeBudget, DeadlineKeepsTheMoveInsideTheClock) {
+  const struct {
+    const char* line;
+    u8 side;
+    u16 half_moves;
+    double own_clock;
+    double deadline;
+  } cases[] = {
+      // t = 1/80 + 1 = 1.0125: 20 x t/3 = 6.75, the clock share (1 - 0.05)/4 = 0.2375.
+      {"go wtime 1000 winc 1000 btime 1000 binc 1000", 1, 0, 1.0, 0.2375},
+      // t = 0.1/80 + 2: the increment would plan 13.3 s with 0.1 s on the clock.
+      {"go wtime 100 winc 2000 btime 100 binc 2000", 1, 0, 0.1, 0.0125},
+      {"go btime 100 binc 2000 wtime 100 winc 2000", 0, 7, 0.1, 0.0125},
+      // t = 60/80 = 0.75: 20 x 0.25 = 5 s, under 59.95/4.
+      {"go wtime 60000 btime 60000", 1, 0, 60.0, 5.0},
+      // Divisor 20, t = 3: 20 s planned, the clock share 14.9875 s.
+      {"go wtime 60000 btime 60000", 1, 120, 60.0, 14.9875},
+      {"go wtime 60000 btime 60000", 0, 200, 60.0, 14.9875},
+      {"go wtime 40 btime 40", 1, 0, 0.04, 0.0},  // under 50 ms left: no time at all
+      {"go btime 5000", 1, 0, -1.0, 0.0},         // no own clock: no time either
+  };
+  for (const auto& c : cases) {
+    const GoParams p = parsed(c.line);
+    const TimeBudget b = compute_time_budget(p, c.side, c.half_moves);
+    SCOPED_TRACE(c.line);
+    EXPECT_NEAR(b.deadline, c.deadline, 1e-12);
+    // Clamped at 0 ("stop after depth 1"): a clock never means "no limit".
+    const double formula = std::min(20 * b.iteration_limit, std::max(0.0, c.own_clock - 0.05) / 4);
+    EXPECT_NEAR(b.deadline, std::max(0.0, formula), 1e-12);
+    if (c.own_clock > 0) {
+      EXPECT_LT(b.deadline, c.own_clock);
+    }
+  }
+}
+
+TEST(ComputeTimeBudget, MoveTimeIsTheDeadlineAndDepthOrInfiniteHaveNone) {
+  EXPECT_DOUBLE_EQ(compute_time_budget(parsed("go movetime 3000"), 1, 0).deadline, 3.0);
+  EXPECT_DOUBLE_EQ(compute_time_budget(parsed("go movetime 250 wtime 100000"), 0, 0).deadline, 0.25);
+  EXPECT_LT(compute_time_budget(parsed("go depth 7 wtime 1000 btime 1000"), 1, 0).deadline, 0.0);
+  EXPECT_LT(compute_time_budget(parsed("go depth 5"), 1, 0).deadline, 0.0);
+  EXPECT_LT(compute_time_budget(parsed("go infinite btime 100"), 0, 0).deadline, 0.0);
+}
