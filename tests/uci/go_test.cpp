@@ -52,7 +52,7 @@ TEST(ParseGoParameters, FirstOccurrenceOffsetsAndMarkers) {
       {"go wtime 1000 wtime 2000", 1, -1, 0, 0, 255, -1, 255, false},  // first occurrence
       {"go wtime 1500abc btime 7", 1.5, 0.007, 0, 0, 255, -1, 255, false},
       {"go wtime", 0, -1, 0, 0, 255, -1, 255, false},
-      {"go wtime ", 0, -1, 0, 0, 255, -1, 255, false},  // a single blank at the end
+      {"go wtime ", 0, -1, 0, 0, 255, -1, 255, false},      // a single blank at the end
       {"go wtime  500", 0, -1, 0, 0, 255, -1, 255, false},  // value starts at a blank
       {"go wtime -1000", -1, -1, 0, 0, 255, -1, 255, false},
       {"go btime 5000", -1, 5, 0, 0, 255, -1, 255, false},
@@ -107,7 +107,7 @@ TEST(CheckGoCommand, NoLimitEndsTheProgram) {
     EXPECT_EQ(r.output, "Zelkor: illegal go command. I am terminated.\n") << line;
     EXPECT_EQ(r.exit_status, 1) << line;
   }
-  const char* legal[] = {"go depth 0", "go depth", "go infinite", "go movetime 0",
+  const char* legal[] = {"go depth 0", "go depth",   "go infinite", "go movetime 0",
                          "go wtime 0", "go btime 1", "go movetime"};
   for (const char* line : legal) {
     const ChildResult r = run_in_child([&] { check_go_command(parsed(line)); });
@@ -133,9 +133,9 @@ TEST(ComputeTimeBudget, RulesInOrder) {
       {"go infinite movetime 1000", 1, 0, 50, -1.0},
       {"go movetime 3000", 1, 0, 50, 1.0},
       {"go movetime 3000 wtime 10", 0, 0, 50, 1.0},
-      {"go wtime 60000 btime 60000", 1, 40, 50, 1.0 / 3},   // divisor 60
-      {"go wtime 60000 btime 60000", 1, 41, 50, 1.0 / 3},   // half-moves / 2 rounds down
-      {"go wtime 60000 btime 60000", 1, 0, 50, 0.75 / 3},   // divisor 80
+      {"go wtime 60000 btime 60000", 1, 40, 50, 1.0 / 3},  // divisor 60
+      {"go wtime 60000 btime 60000", 1, 41, 50, 1.0 / 3},  // half-moves / 2 rounds down
+      {"go wtime 60000 btime 60000", 1, 0, 50, 0.75 / 3},  // divisor 80
       {"go wtime 60000 btime 60000", 1, 119, 50, 60.0 / 21 / 3},
       {"go wtime 60000 btime 60000", 1, 120, 50, 3.0 / 3},  // divisor 20 from here on
       {"go wtime 60000 btime 60000", 1, 999, 50, 3.0 / 3},
@@ -152,7 +152,8 @@ TEST(ComputeTimeBudget, RulesInOrder) {
     EXPECT_DOUBLE_EQ(b.iteration_limit, c.iteration_limit);
   }
   // "movestogo" changes nothing.
-  const TimeBudget with = compute_time_budget(parsed("go wtime 1000 btime 1000 movestogo 5"), 1, 10);
+  const TimeBudget with =
+      compute_time_budget(parsed("go wtime 1000 btime 1000 movestogo 5"), 1, 10);
   const TimeBudget without = compute_time_budget(parsed("go wtime 1000 btime 1000"), 1, 10);
   EXPECT_EQ(with.iteration_limit, without.iteration_limit);
   EXPECT_EQ(with.deadline, without.deadline);
@@ -200,7 +201,8 @@ TEST(ComputeTimeBudget, DeadlineKeepsTheMoveInsideTheClock) {
 
 TEST(ComputeTimeBudget, MoveTimeIsTheDeadlineAndDepthOrInfiniteHaveNone) {
   EXPECT_DOUBLE_EQ(compute_time_budget(parsed("go movetime 3000"), 1, 0).deadline, 3.0);
-  EXPECT_DOUBLE_EQ(compute_time_budget(parsed("go movetime 250 wtime 100000"), 0, 0).deadline, 0.25);
+  EXPECT_DOUBLE_EQ(compute_time_budget(parsed("go movetime 250 wtime 100000"), 0, 0).deadline,
+                   0.25);
   EXPECT_LT(compute_time_budget(parsed("go depth 7 wtime 1000 btime 1000"), 1, 0).deadline, 0.0);
   EXPECT_LT(compute_time_budget(parsed("go depth 5"), 1, 0).deadline, 0.0);
   EXPECT_LT(compute_time_budget(parsed("go infinite btime 100"), 0, 0).deadline, 0.0);

@@ -78,24 +78,29 @@ TEST(ReportRootMove, ScoreFromTheRootSideAndMoveSeparators) {
       {WHITE, line_of({E1G1, D4E5, E5D6, E7E8Q, D7C8R}, -20), 1, 5, -20,
        "info  depth 5 seldepth 5 score cp -20 nodes 1 pv e1g1  d4e5  e5d6 e7e8q d7c8r \n"},
       // The line's score may be the opposite of the reported one.
-      {WHITE, line_of({E2E4}, -40), 2, 3, 40, "info  depth 3 seldepth 1 score cp 40 nodes 2 pv e2e4  \n"},
+      {WHITE, line_of({E2E4}, -40), 2, 3, 40,
+       "info  depth 3 seldepth 1 score cp 40 nodes 2 pv e2e4  \n"},
       {WHITE, line_of({E7E8N, E7E5, E2E4}, 999000), 4, 4, 999000,
        "info  depth 4 seldepth 3 score mate 3 nodes 4 pv e7e8n e7e5  e2e4  \n"},
       {BLACK, line_of({B2B1B, E7E5, E2E4}, 999000), 4, 4, 999000,
        "info  depth 4 seldepth 3 score mate -3 nodes 4 pv b2b1b e7e5  e2e4  \n"},
-      {WHITE, line_of({E2E4}, 900000), 1, 2, 900000, "info  depth 2 seldepth 1 score cp 900000 nodes 1 pv e2e4  \n"},
+      {WHITE, line_of({E2E4}, 900000), 1, 2, 900000,
+       "info  depth 2 seldepth 1 score cp 900000 nodes 1 pv e2e4  \n"},
       {WHITE, line_of({E2E4}, -900000), 1, 2, -900000,
        "info  depth 2 seldepth 1 score cp -900000 nodes 1 pv e2e4  \n"},
-      {WHITE, line_of({E2E4}, 900001), 1, 2, 900001, "info  depth 2 seldepth 1 score mate 1 nodes 1 pv e2e4  \n"},
+      {WHITE, line_of({E2E4}, 900001), 1, 2, 900001,
+       "info  depth 2 seldepth 1 score mate 1 nodes 1 pv e2e4  \n"},
       {WHITE, line_of({E2E4}, 5), 5000000000ULL, 9, 5,
        "info  depth 9 seldepth 1 score cp 5 nodes 5000000000 pv e2e4  \n"},
       // A line whose score is neither the score nor its opposite.
       {WHITE, line_of({E2E4}, 20), 5, 3, 10,
-       "info  depth 3 seldepth 1 score cp 10 nodes 5\nERROR LINE \n value = 10\n PV_best_point.score_move = 20\n"
+       "info  depth 3 seldepth 1 score cp 10 nodes 5\nERROR LINE \n value = 10\n "
+       "PV_best_point.score_move = 20\n"
        "**********************\n  \n\n"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(written([&] { report_root_move(c.side, c.line, c.nodes, c.depth, c.score); }), c.expected)
+    EXPECT_EQ(written([&] { report_root_move(c.side, c.line, c.nodes, c.depth, c.score); }),
+              c.expected)
         << c.expected;
   }
 }
@@ -109,7 +114,8 @@ TEST(ReportRootMove, RepeatedScoreIsSuppressed) {
     report_root_move(WHITE, line, 1, 7, 35);  // same score, new depth: a line end, then the line
     report_root_move(WHITE, line, 1, 7, 35);
   });
-  EXPECT_EQ(out, full6 + "\n" + "\n" + "info  depth 7 seldepth 2 score cp 35 nodes 1 pv e2e4  e7e5  \n" + "\n");
+  EXPECT_EQ(out, full6 + "\n" + "\n" +
+                     "info  depth 7 seldepth 2 score cp 35 nodes 1 pv e2e4  e7e5  \n" + "\n");
 
   // The memory is the score passed, whatever the side: Black's 35 is "cp -35"
   // and still matches a remembered 35.
@@ -145,9 +151,10 @@ TEST(ReportIteration, LineTextsAndMateResult) {
       {1, line_of({D4E5}, 900000), 2, 900000, 1, 0.5,
        "info  nps 2 depth 2 seldepth 1 score cp 900000 nodes 1 pv d4e5 \n", false},
       // A mated or stalemated root: an empty line.
-      {1, line_of({}, -1000000), 1, -1000000, 0, 0.01, "info  nps 0 depth 1 seldepth 0 score mate 0 nodes 0 pv \n",
-       true},
-      {0, line_of({}, 0), 3, 0, 0, 0.01, "info  nps 0 depth 3 seldepth 0 score cp 0 nodes 0 pv \n", false},
+      {1, line_of({}, -1000000), 1, -1000000, 0, 0.01,
+       "info  nps 0 depth 1 seldepth 0 score mate 0 nodes 0 pv \n", true},
+      {0, line_of({}, 0), 3, 0, 0, 0.01, "info  nps 0 depth 3 seldepth 0 score cp 0 nodes 0 pv \n",
+       false},
       // Beyond 2^31 and 2^32: 64-bit figures, never negative.
       {1, line_of({E2E4}, 7), 30, 7, 5000000000ULL, 2.0,
        "info  nps 2500000000 depth 30 seldepth 1 score cp 7 nodes 5000000000 pv e2e4 \n", false},
@@ -171,7 +178,8 @@ TEST(ReportIteration, LineTextsAndMateResult) {
 // every build: nodes / 0.01 computed with x87 excess precision (the 32-bit
 // build without SSE arithmetic) falls just below the integer and prints 99.
 TEST(ReportIteration, NpsAtTheTimeFloorIsTheSameInEveryBuild) {
-  for (const auto& [nodes, nps] : {std::pair<u64, const char*>{1, "100"}, {20, "2000"}, {3000000000ULL, "300000000000"}}) {
+  for (const auto& [nodes, nps] :
+       {std::pair<u64, const char*>{1, "100"}, {20, "2000"}, {3000000000ULL, "300000000000"}}) {
     const ChildResult r = run_in_child([&] {
       bitboard.colour_move = 1;
       pv_store.PV_best_point = line_of({}, 0);
@@ -188,6 +196,7 @@ TEST(ReportBestMove, MoveTextOrTheNullMove) {
     report_best_move(nullptr);
   });
   EXPECT_EQ(out,
-            "bestmove e2e4\nbestmove e7e8q\nbestmove e7e8n\nbestmove d7c8r\nbestmove e5d6\nbestmove e1g1\n"
+            "bestmove e2e4\nbestmove e7e8q\nbestmove e7e8n\nbestmove d7c8r\nbestmove "
+            "e5d6\nbestmove e1g1\n"
             "bestmove 0000\n");
 }
