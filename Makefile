@@ -1,28 +1,57 @@
 # Front door: `make` builds both programs, `make run` starts the engine,
 # `make test` installs what is missing and runs every test on both builds.
-.PHONY: all build64 build32 run test deps clean
+.PHONY: all build64 build32 build-asan build-fuzz run test deps deps-test clean
 
 JOBS ?= $(shell nproc)
+SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g
 
 all: build64 build32
 
-build64:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Every configure step states all its settings, so a build folder set up by
+# an older CMakeLists.txt (or by hand) is brought in line each time.
+build64: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS= -DZELKOR_TESTS=ON -DZELKOR_FUZZ=OFF >/dev/null
 	cmake --build build -j $(JOBS)
 
-build32:
-	cmake -S . -B build32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-m32 >/dev/null
+build32: deps
+	cmake -S . -B build32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-m32 -DZELKOR_TESTS=ON -DZELKOR_FUZZ=OFF >/dev/null
 	cmake --build build32 -j $(JOBS)
+
+# The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+build-asan: deps-test
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=$(SANITIZE)" -DZELKOR_TESTS=ON -DZELKOR_FUZZ=OFF >/dev/null
+	cmake --build build-asan -j $(JOBS) --target zelkor-tests
+
+# libFuzzer targets of fuzz/, built with clang.
+build-fuzz: deps-test
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=$(SANITIZE) -fsanitize=fuzzer-no-link" -DZELKOR_TESTS=OFF -DZELKOR_FUZZ=ON >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target zelkor-fuzz-line
 
 run: build64
 	./build/zelkor
 
-test: deps all
-	./build/zelkor-tests
-	./build32/zelkor-tests
+test: all build-asan build-fuzz
+	@./tests/run_all.sh
 
 deps:
 	@./tools/install-deps.sh
 
+deps-test:
+	@./tools/install-deps.sh test
+
 clean:
-	rm -rf build build32
+	rm -rf build build32 build-asan build-fuzz
+
+# `make games`: a match of ENGINE against OPP in tools/games (options in its README),
+# e.g. make games ENGINE=build/zelkor OPP=stockfish:1800 GAMES=40 TC=10+0.1
+ENGINE ?= build/zelkor
+OPP ?= stockfish
+GAMES ?= 4
+TC ?= 1+0.01
+.PHONY: games
+games: $(if $(filter build/%,$(ENGINE) $(OPP)),build64) $(if $(filter build32/%,$(ENGINE) $(OPP)),build32)
+	@./tools/games/setup.sh
+	cd tools/games && npm ci --silent
+	node tools/games/match.js --engine '$(ENGINE)' --opponent '$(OPP)' --games $(GAMES) \
+	  $(if $(MOVETIME),--movetime $(MOVETIME),--tc $(TC)) $(if $(ELO),--elo $(ELO)) \
+	  $(if $(CONCURRENCY),--concurrency $(CONCURRENCY)) $(if $(OUT),--out '$(OUT)') $(GAMES_FLAGS)

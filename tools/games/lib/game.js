@@ -1,0 +1,172 @@
+// Plays one refereed game between two running engines: clocks, legality of
+// every move, and the end of the game by the rules or by a fault.
+import { Chess } from 'chess.js';
+import { EngineFault } from './engine.js';
+
+export const GRACE_MS = 5000;   // default wait past the budget before a silent engine counts as hung
+
+// Parses "10+0.1" (seconds) into milliseconds.
+export function parseTimeControl(text) {
+  const match = /^(\d+(?:\.\d+)?)(?:\+(\d+(?:\.\d+)?))?$/.exec(text);
+  if (!match) throw new Error(`bad time control "${text}" (expected BASE+INC in seconds)`);
+  return { baseMs: Math.round(Number(match[1]) * 1000), incMs: Math.round(Number(match[2] ?? 0) * 1000) };
+}
+
+// Reads openings: one per line, a FEN (it has '/') or a list of moves from the
+// start position (SAN or coordinates); '#' starts a comment line.
+export function parseOpenings(text) {
+  const openings = [];
+  for (const raw of text.split('\n')) {
+    const line = raw.trim();
+    if (line === '' || line.startsWith('#')) continue;
+    const chess = new Chess();
+    let fen = null;
+    if (line.includes('/')) {
+      fen = line.split(/\s+/).length === 4 ? `${line} 0 1` : line;
+      chess.load(fen);
+    } else {
+      for (const move of line.split(/\s+/)) {
+        try {
+          chess.move(move, { strict: false });
+        } catch {
+          throw new Error(`opening "${line}": illegal move ${move}`);
+        }
+      }
+    }
+    const moves = chess.history({ verbose: true }).map(toUci);
+    openings.push({ text: line, fen, moves });
+  }
+  if (openings.length === 0) throw new Error('no openings');
+  return openings;
+}
+
+export function toUci(move) {
+  return move.from + move.to + (move.promotion ?? '');
+}
+
+// Finds the legal move the coordinate text names, exactly (a promotion needs
+// its piece, other moves take none); null when there is none.
+export function findLegalMove(chess, text) {
+  const match = /^([a-h][1-8])([a-h][1-8])([qrbn]?)$/.exec(text);
+  if (!match) return null;
+  const [, from, to, promotion] = match;
+  return chess.moves({ verbose: true })
+    .find((m) => m.from === from && m.to === to && (m.promotion ?? '') === promotion) ?? null;
+}
+
+// A board with the opening played on it.
+export function openingBoard(opening) {
+  const chess = new Chess();
+  if (opening.fen) chess.load(opening.fen);
+  for (const move of opening.moves) {
+    chess.move({ from: move.slice(0, 2), to: move.slice(2, 4), promotion: move[4] });
+  }
+  return chess;
+}
+
+// The end of the game by the rules, or null while it goes on.
+function ruleOutcome(chess) {
+  const moverLoses = chess.turn() === 'w' ? '0-1' : '1-0';
+  if (chess.isCheckmate()) return { result: moverLoses, termination: 'checkmate' };
+  if (chess.isStalemate()) return { result: '1/2-1/2', termination: 'stalemate' };
+  if (chess.isInsufficientMaterial()) return { result: '1/2-1/2', termination: 'insufficient material' };
+  if (chess.isThreefoldRepetition()) return { result: '1/2-1/2', termination: 'threefold repetition' };
+  if (chess.isDrawByFiftyMoves()) return { result: '1/2-1/2', termination: 'fifty-move rule' };
+  return null;
+}
+
+// players: { w: { engine, id }, b: { engine, id } } where id is 'A' or 'B'.
+// limits: { mode: 'clock', baseMs, incMs, marginMs, graceMs } or
+//         { mode: 'movetime', movetimeMs, marginMs, graceMs }.
+// Returns the game record; faults of each side are in record.faults.
+export async function playGame({ players, opening, limits, gameNo }) {
+  const chess = openingBoard(opening);
+  const moves = [...opening.moves];
+  const clocks = { w: limits.baseMs, b: limits.baseMs };
+  const faults = [];
+  const record = { gameNo, opening, faults, result: '*', termination: '', detail: '' };
+  const end = (result, termination, detail = '') => Object.assign(record, { result, termination, detail });
+  const loseFor = (side) => (side === 'w' ? '0-1' : '1-0');
+
+  for (const side of ['w', 'b']) {
+    try {
+      await players[side].engine.newGame(gameNo);
+    } catch (err) {
+      if (!(err instanceof EngineFault)) throw err;
+      faults.push({ id: players[side].id, kind: err.kind, detail: `before the game: ${err.detail}` });
+      end(loseFor(side), err.kind, `${players[side].engine.spec.name}: ${err.detail}`);
+      return finish(record, chess, moves, players);
+    }
+  }
+
+  let outcome = ruleOutcome(chess);
+  while (!outcome) {
+    const side = chess.turn();
+    const { engine, id } = players[side];
+    const stats = engine.stats;
+    const fenPrefix = opening.fen ? `position fen ${opening.fen}` : 'position startpos';
+    const position = moves.length ? `${fenPrefix} moves ${moves.join(' ')}` : fenPrefix;
+    let goCommand;
+    let timeoutMs;
+    if (limits.mode === 'movetime') {
+      goCommand = `go movetime ${limits.movetimeMs}`;
+      timeoutMs = limits.movetimeMs + limits.marginMs + (limits.graceMs ?? GRACE_MS);
+    } else {
+      goCommand = `go wtime ${Math.floor(clocks.w)} btime ${Math.floor(clocks.b)}` +
+        ` winc ${limits.incMs} binc ${limits.incMs}`;
+      timeoutMs = clocks[side] + limits.marginMs + (limits.graceMs ?? GRACE_MS);
+    }
+    let answer;
+    try {
+      answer = await engine.go(position, goCommand, timeoutMs);
+    } catch (err) {
+      if (!(err instanceof EngineFault)) throw err;
+      const detail = `${engine.spec.name} at move ${chess.moveNumber()}: ${err.detail}`;
+      faults.push({ id, kind: err.kind, detail });
+      end(loseFor(side), err.kind, detail);
+      break;
+    }
+    stats.moves += 1;
+    const { move, elapsedMs } = answer;
+    let overMs;
+    if (limits.mode === 'movetime') {
+      overMs = elapsedMs - limits.movetimeMs;
+    } else {
+      clocks[side] -= elapsedMs;
+      overMs = -clocks[side];
+      if (stats.minClockLeftMs === null || clocks[side] < stats.minClockLeftMs) stats.minClockLeftMs = clocks[side];
+    }
+    if (stats.maxOverMs === null || overMs > stats.maxOverMs) stats.maxOverMs = overMs;
+    if (overMs > limits.marginMs) {
+      const detail = `${engine.spec.name} at move ${chess.moveNumber()}: ${Math.round(elapsedMs)} ms used, ` +
+        `${Math.round(overMs)} ms over`;
+      faults.push({ id, kind: 'forfeit', detail });
+      end(loseFor(side), 'time forfeit', detail);
+      break;
+    }
+    const legal = findLegalMove(chess, move);
+    if (!legal) {
+      const detail = `${engine.spec.name} played "${move}" in ${chess.fen()}`;
+      faults.push({ id, kind: 'illegal', detail });
+      end(loseFor(side), 'illegal move', detail);
+      break;
+    }
+    chess.move(legal);
+    moves.push(toUci(legal));
+    if (limits.mode === 'clock') clocks[side] += limits.incMs;
+    outcome = ruleOutcome(chess);
+  }
+  if (outcome) end(outcome.result, outcome.termination);
+  return finish(record, chess, moves, players);
+}
+
+function finish(record, chess, moves, players) {
+  for (const fault of record.faults) {
+    players[fault.id === players.w.id ? 'w' : 'b'].engine.stats[fault.kind] += 1;
+  }
+  record.plies = moves.length - record.opening.moves.length;
+  record.moves = moves;
+  record.finalFen = chess.fen();
+  record.chess = chess;
+  return record;
+}

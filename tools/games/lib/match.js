@@ -1,0 +1,223 @@
+// Runs a match of two engines over several games at once: one pair of engine
+// processes per worker, restarted after a crash or hang; writes the PGN file
+// and the summary.
+import fs from 'node:fs';
+import path from 'node:path';
+import { UciEngine, EngineFault, newEngineStats } from './engine.js';
+import { playGame, openingBoard } from './game.js';
+import { eloEstimate, formatElo } from './score.js';
+
+const FAULT_KINDS = [['illegal', 'illegal moves'], ['forfeit', 'time forfeits'], ['crash', 'crashes'],
+  ['hang', 'hangs'], ['diagnostic', 'non-UCI lines']];
+
+// config: { a, b: resolved engines; openings; games; limits; tcLabel; concurrency;
+//           outDir; quiet; debug; log(text) }
+export async function runMatch(config) {
+  const { a, b, openings, games, limits, concurrency, outDir } = config;
+  const log = config.quiet ? () => {} : (config.log ?? ((text) => process.stdout.write(`${text}\n`)));
+  fs.mkdirSync(outDir, { recursive: true });
+  const pgnPath = path.join(outDir, 'games.pgn');
+  fs.writeFileSync(pgnPath, '');
+  const stats = { A: newEngineStats(), B: newEngineStats() };
+  const specs = { A: a, B: b };
+  const records = [];
+  const tally = { w: 0, d: 0, l: 0 };
+  let next = 0;
+  let aborted = null;
+  let stopping = false;
+  const live = new Set();
+
+  const onSignal = () => {
+    stopping = true;
+    for (const engine of live) engine.kill();
+  };
+  process.once('SIGINT', onSignal);
+  process.once('SIGTERM', onSignal);
+
+  const schedule = [];
+  for (let i = 0; i < games; i += 1) {
+    schedule.push({ gameNo: i + 1, opening: openings[Math.floor(i / 2) % openings.length], aWhite: i % 2 === 0 });
+  }
+
+  async function worker(k) {
+    const cwd = path.join(outDir, 'work', `${k}`);
+    fs.mkdirSync(cwd, { recursive: true });
+    const engines = {
+      A: new UciEngine({ ...specs.A, cwd }, stats.A),
+      B: new UciEngine({ ...specs.B, cwd }, stats.B),
+    };
+    for (const [id, engine] of Object.entries(engines)) {
+      live.add(engine);
+      if (config.debug) engine.log = (dir, text) => process.stderr.write(`[${k} ${specs[id].name}] ${dir} ${text}\n`);
+    }
+    try {
+      while (next < schedule.length && !stopping && !aborted) {
+        const game = schedule[next];
+        next += 1;
+        const ids = game.aWhite ? { w: 'A', b: 'B' } : { w: 'B', b: 'A' };
+        let record = null;
+        for (const side of ['w', 'b']) {
+          const id = ids[side];
+          const engine = engines[id];
+          if (engine.alive) continue;
+          engine.gameNo = game.gameNo;
+          try {
+            await engine.start();
+          } catch (err) {
+            if (!(err instanceof EngineFault)) throw err;
+            await engine.stop();
+            if (/^cannot run/.test(err.detail)) {
+              aborted = `${specs[id].name}: ${err.detail}`;
+              return;
+            }
+            const detail = `${specs[id].name} at start: ${err.detail}`;
+            stats[id][err.kind] += 1;
+            record = { gameNo: game.gameNo, opening: game.opening, result: side === 'w' ? '0-1' : '1-0',
+              termination: err.kind, detail, faults: [{ id, kind: err.kind, detail }], plies: 0,
+              moves: [...game.opening.moves], chess: openingBoard(game.opening) };
+            break;
+          }
+        }
+        if (!record) {
+          record = await playGame({
+            players: { w: { engine: engines[ids.w], id: ids.w }, b: { engine: engines[ids.b], id: ids.b } },
+            opening: game.opening, limits, gameNo: game.gameNo,
+          });
+        }
+        if (stopping) break;
+        // A hung engine is killed; a crashed one is gone already. Both start afresh next game.
+        for (const fault of record.faults) if (fault.kind === 'hang') await engines[fault.id].stop();
+        record.white = specs[ids.w].name;
+        record.black = specs[ids.b].name;
+        record.aWhite = game.aWhite;
+        records.push(record);
+        const aScore = scoreFor(record.result, game.aWhite);
+        tally[aScore === 1 ? 'w' : aScore === 0 ? 'l' : 'd'] += 1;
+        fs.appendFileSync(pgnPath, pgnOf(record, config));
+        log(`game ${record.gameNo}/${games}: ${record.white} - ${record.black} ${record.result} ` +
+          `(${record.termination}${record.detail ? `: ${record.detail}` : ''})  ` +
+          `${specs.A.name} +${tally.w} =${tally.d} -${tally.l}`);
+      }
+    } finally {
+      await Promise.all(Object.values(engines).map((engine) => engine.quit()));
+      for (const engine of Object.values(engines)) live.delete(engine);
+    }
+  }
+
+  const workers = [];
+  for (let k = 0; k < Math.max(1, Math.min(concurrency, games)); k += 1) workers.push(worker(k));
+  await Promise.all(workers);
+  process.removeListener('SIGINT', onSignal);
+  process.removeListener('SIGTERM', onSignal);
+  if (aborted) throw new Error(aborted);
+
+  records.sort((x, y) => x.gameNo - y.gameNo);
+  fs.writeFileSync(pgnPath, records.map((record) => pgnOf(record, config)).join(''));
+  const summary = summarize(records, stats, config, stopping);
+  fs.writeFileSync(path.join(outDir, 'summary.txt'), summary.text);
+  fs.writeFileSync(path.join(outDir, 'summary.json'), `${JSON.stringify(summary.data, null, 2)}\n`);
+  return summary;
+}
+
+// 1, 0.5 or 0 for engine A.
+function scoreFor(result, aWhite) {
+  if (result === '1/2-1/2') return 0.5;
+  const whiteWon = result === '1-0';
+  return whiteWon === aWhite ? 1 : 0;
+}
+
+function pgnOf(record, config) {
+  const chess = record.chess;
+  const headers = [
+    ['Event', `${config.a.name} vs ${config.b.name}`],
+    ['Site', 'zelkor games harness'],
+    ['Date', new Date().toISOString().slice(0, 10).replace(/-/g, '.')],
+    ['Round', `${record.gameNo}`],
+    ['White', record.white],
+    ['Black', record.black],
+    ['Result', record.result],
+    ['TimeControl', config.tcLabel],
+    ['Termination', record.termination],
+  ];
+  if (record.detail) headers.push(['TerminationDetail', record.detail]);
+  headers.push(['Opening', record.opening.text], ['PlyCount', `${record.moves.length}`]);
+  for (const [key, value] of headers) chess.setHeader(key, value);
+  if (record.faults.length) chess.setComment(record.detail);
+  // Headers as chess.js writes them; the movetext wrapped here, outside comments.
+  const [head, movetext = ''] = chess.pgn().split(/\n\n/);
+  const tokens = movetext.match(/\{[^}]*\}|\d+\.+\s+[^\s{]+|\S+/g) ?? [];
+  const lines = [];
+  let line = '';
+  for (const token of tokens) {
+    if (line && line.length + 1 + token.length > 79) {
+      lines.push(line);
+      line = token;
+    } else {
+      line = line ? `${line} ${token}` : token;
+    }
+  }
+  if (line) lines.push(line);
+  return `${head}\n\n${lines.join('\n')}\n\n`;
+}
+
+function summarize(records, stats, config, interrupted) {
+  const { a, b } = config;
+  const count = { w: 0, d: 0, l: 0 };
+  const asWhite = { w: 0, d: 0, l: 0 };
+  const terminations = {};
+  for (const record of records) {
+    const s = scoreFor(record.result, record.aWhite);
+    const key = s === 1 ? 'w' : s === 0 ? 'l' : 'd';
+    count[key] += 1;
+    if (record.aWhite) asWhite[key] += 1;
+    terminations[record.termination] = (terminations[record.termination] ?? 0) + 1;
+  }
+  const estimate = eloEstimate(count.w, count.d, count.l);
+  const lines = [];
+  const limitsText = config.limits.mode === 'movetime'
+    ? `movetime ${config.limits.movetimeMs} ms` : `clock ${config.tcLabel}`;
+  lines.push(`${a.name} vs ${b.name}: ${records.length} games${interrupted ? ' (interrupted)' : ''}, ` +
+    `${limitsText}, ${Math.min(config.concurrency, config.games)} at once`);
+  lines.push(`  A: ${a.argv.join(' ')}${a.options.length ? `  [${a.options.map((o) => o.join('=')).join(', ')}]` : ''}`);
+  lines.push(`  B: ${b.argv.join(' ')}${b.options.length ? `  [${b.options.map((o) => o.join('=')).join(', ')}]` : ''}`);
+  const points = count.w + count.d / 2;
+  lines.push(`${a.name}: +${count.w} =${count.d} -${count.l}  score ${points}/${records.length}` +
+    ` = ${(100 * estimate.score).toFixed(1)}%  (as White +${asWhite.w} =${asWhite.d} -${asWhite.l})`);
+  lines.push(`Elo difference: ${formatElo(estimate)} (95%)`);
+  lines.push(`Terminations: ${Object.entries(terminations).sort((x, y) => y[1] - x[1])
+    .map(([name, n]) => `${name} ${n}`).join(', ') || 'none'}`);
+  const width = Math.max(a.name.length, b.name.length, 10);
+  lines.push(`${'faults'.padEnd(16)} ${a.name.padStart(width)} ${b.name.padStart(width)}`);
+  for (const [key, label] of FAULT_KINDS) {
+    lines.push(`${label.padEnd(16)} ${String(stats.A[key]).padStart(width)} ${String(stats.B[key]).padStart(width)}`);
+  }
+  const timeLabel = config.limits.mode === 'movetime' ? 'max ms over' : 'min clock ms';
+  const timeValue = (s) => {
+    const value = config.limits.mode === 'movetime' ? s.maxOverMs : s.minClockLeftMs;
+    return value === null ? '-' : String(Math.round(value));
+  };
+  lines.push(`${timeLabel.padEnd(16)} ${timeValue(stats.A).padStart(width)} ${timeValue(stats.B).padStart(width)}`);
+  for (const [id, spec] of [['A', a], ['B', b]]) {
+    if (stats[id].examples.length === 0) continue;
+    lines.push(`non-UCI lines of ${spec.name} (first ${stats[id].examples.length}):`);
+    for (const { game, line } of stats[id].examples) lines.push(`  game ${game}: ${JSON.stringify(line)}`);
+  }
+  const faultRecords = records.flatMap((r) => r.faults.map((f) => ({ game: r.gameNo, engine: (f.id === 'A' ? a : b).name,
+    kind: f.kind, detail: f.detail })));
+  if (faultRecords.length) {
+    lines.push('faults by game:');
+    for (const f of faultRecords.slice(0, 20)) lines.push(`  game ${f.game}: ${f.kind}: ${f.detail}`);
+    if (faultRecords.length > 20) lines.push(`  ... ${faultRecords.length - 20} more in summary.json`);
+  }
+  const text = `${lines.join('\n')}\n`;
+  const data = {
+    a: { name: a.name, argv: a.argv, options: a.options }, b: { name: b.name, argv: b.argv, options: b.options },
+    limits: config.limits, timeControl: config.tcLabel, concurrency: Math.min(config.concurrency, config.games), interrupted,
+    games: records.length, wins: count.w, draws: count.d, losses: count.l, score: estimate.score,
+    elo: estimate.elo, eloMargin95: estimate.margin, terminations,
+    faults: { A: stats.A, B: stats.B }, faultRecords,
+    results: records.map((r) => ({ game: r.gameNo, white: r.white, black: r.black, result: r.result,
+      termination: r.termination, detail: r.detail, plies: r.plies, opening: r.opening.text })),
+  };
+  return { text, data, faultsOfA: FAULT_KINDS.reduce((n, [key]) => n + stats.A[key], 0) };
+}

@@ -1,0 +1,151 @@
+// Self-test of the games harness: each misbehaviour of the fake engine must be
+// recorded against the right engine, and the referee and scoring must hold.
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Chess } from 'chess.js';
+import { findLegalMove, parseOpenings, parseTimeControl } from '../lib/game.js';
+import { eloEstimate } from '../lib/score.js';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const harness = path.join(here, '..', 'match.js');
+const fake = (mode = 'good') => `node ${path.join(here, 'fake-engine.js')} ${mode}`;
+
+// Runs a match; resolves with the exit status, the summary data and the PGN text.
+function match(a, b, extra) {
+  const out = fs.mkdtempSync(path.join(os.tmpdir(), 'games-test-'));
+  const args = [harness, '--engine', a, '--opponent', b, '--a-name', 'A', '--b-name', 'B',
+    '--out', out, '--quiet', '--grace', '1000', ...extra];
+  return new Promise((resolve) => {
+    execFile('node', args, (error, stdout, stderr) => {
+      const status = error ? error.code : 0;
+      const summaryPath = path.join(out, 'summary.json');
+      const data = fs.existsSync(summaryPath) ? JSON.parse(fs.readFileSync(summaryPath, 'utf8')) : null;
+      const pgn = fs.existsSync(path.join(out, 'games.pgn')) ? fs.readFileSync(path.join(out, 'games.pgn'), 'utf8') : '';
+      fs.rmSync(out, { recursive: true, force: true });
+      resolve({ status, data, pgn, stdout, stderr });
+    });
+  });
+}
+
+const quick = ['--movetime', '20', '--margin', '1000', '--games', '2', '--concurrency', '1'];
+const zero = { illegal: 0, forfeit: 0, crash: 0, hang: 0, diagnostic: 0 };
+
+describe('faults are recorded against the engine that made them', { concurrency: true }, () => {
+  const cases = [
+    // A's mode, B's mode, options, A's expected counts, termination of each game
+    ['illegal', 'good', quick, { illegal: 2 }, 'illegal move'],
+    ['nomove', 'good', quick, { illegal: 2 }, 'illegal move'],
+    ['hang', 'good', quick, { hang: 2 }, 'hang'],
+    ['crash', 'good', quick, { crash: 2 }, 'crash'],
+    ['deaf', 'good', quick, { hang: 2 }, 'hang'],
+    ['slow', 'good', ['--tc', '0.2', '--games', '2', '--concurrency', '1'], { forfeit: 2 }, 'time forfeit'],
+  ];
+  for (const [modeA, modeB, options, counts, termination] of cases) {
+    it(`${modeA}: ${termination}, a loss, the engine restarted`, async () => {
+      const { status, data } = await match(fake(modeA), fake(modeB), options);
+      assert.equal(status, 1, 'faults of engine A give exit status 1');
+      for (const [kind, n] of Object.entries({ ...zero, ...counts })) {
+        assert.equal(data.faults.A[kind], n, `A ${kind}`);
+        assert.equal(data.faults.B[kind], 0, `B ${kind}`);
+      }
+      assert.equal(data.losses, 2);
+      assert.deepEqual(data.results.map((r) => r.termination), [termination, termination]);
+    });
+  }
+
+  it('a fault of engine B is B\'s, and A wins', async () => {
+    const { status, data } = await match(fake('good'), fake('crash'), quick);
+    assert.equal(status, 0);
+    assert.equal(data.faults.B.crash, 2);
+    assert.deepEqual(data.faults.A, { ...data.faults.A, ...zero });
+    assert.equal(data.wins, 2);
+  });
+
+  it('diagnostic lines are counted with examples and do not end the game', async () => {
+    const { status, data } = await match(fake('diagnostic'), fake('good'), quick);
+    assert.equal(status, 1);
+    assert.ok(data.faults.A.diagnostic >= 6, `${data.faults.A.diagnostic} lines`);
+    const lines = data.faults.A.examples.map((e) => e.line);
+    assert.deepEqual(lines.slice(0, 3), ['ERROR at ply 3: score out of window', 'white test_ king missing',
+      'WARNING ! Unknown command']);
+    assert.ok(lines.length <= 5);
+    assert.ok(data.results.every((r) => !['illegal move', 'crash', 'hang'].includes(r.termination)));
+  });
+
+  it('a clean match: zelkor\'s answer quirks pass, colours alternate, PGN complete', async () => {
+    const { status, data, pgn } = await match(fake('good'), fake('good'),
+      ['--tc', '5+0.05', '--games', '4', '--concurrency', '2']);
+    assert.equal(status, 0);
+    assert.deepEqual(data.faults.A, { ...data.faults.A, ...zero });
+    assert.deepEqual(data.faults.B, { ...data.faults.B, ...zero });
+    assert.equal(data.wins + data.draws + data.losses, 4);
+    assert.deepEqual(data.results.map((r) => r.white), ['A', 'B', 'A', 'B']);
+    assert.equal(data.results[0].opening, data.results[1].opening);
+    assert.notEqual(data.results[1].opening, data.results[2].opening);
+    const games = pgn.trim().split(/\n\n(?=\[Event )/);
+    assert.equal(games.length, 4);
+    for (const [i, text] of games.entries()) {
+      const chess = new Chess();
+      chess.loadPgn(text);
+      const r = data.results[i];
+      assert.equal(chess.getHeaders().Result, r.result);
+      assert.equal(chess.getHeaders().Termination, r.termination);
+      assert.equal(chess.getHeaders().TimeControl, '5+0.05');
+      assert.equal(chess.history().length, r.plies + parseOpenings(r.opening)[0].moves.length);
+      // The game ends where the referee said it ends.
+      const over = { checkmate: chess.isCheckmate(), stalemate: chess.isStalemate(),
+        'insufficient material': chess.isInsufficientMaterial(),
+        'threefold repetition': chess.isThreefoldRepetition(), 'fifty-move rule': chess.isDrawByFiftyMoves() };
+      assert.ok(over[r.termination], `game ${i + 1} ended by ${r.termination}`);
+    }
+  });
+});
+
+describe('referee and scoring', () => {
+  it('takes exactly the legal coordinate moves', () => {
+    const chess = new Chess('r3k2r/1P6/8/8/8/8/8/R3K2R w KQkq - 0 1');
+    const table = [['e1g1', true], ['e1c1', true], ['e1h1', false], ['b7b8', false], ['b7b8q', true],
+      ['b7a8n', true], ['b7b8k', false], ['a1a2q', false], ['0000', false], ['e1e3', false], ['', false],
+      ['E1G1', false]];
+    for (const [text, legal] of table) assert.equal(findLegalMove(chess, text) !== null, legal, text);
+  });
+
+  it('reads time controls and rejects bad ones', () => {
+    assert.deepEqual(parseTimeControl('10+0.1'), { baseMs: 10000, incMs: 100 });
+    assert.deepEqual(parseTimeControl('60'), { baseMs: 60000, incMs: 0 });
+    assert.deepEqual(parseTimeControl('2+1'), { baseMs: 2000, incMs: 1000 });
+    for (const bad of ['', '10+', '+1', '40/60', '1m']) assert.throws(() => parseTimeControl(bad), bad);
+  });
+
+  it('reads openings as moves or FEN, and rejects an illegal one', () => {
+    const [moves, fen] = parseOpenings('# comment\ne4 e5 Nf3\n\n8/8/8/4k3/8/8/4P3/4K3 w - -\n');
+    assert.deepEqual(moves.moves, ['e2e4', 'e7e5', 'g1f3']);
+    assert.equal(fen.fen, '8/8/8/4k3/8/8/4P3/4K3 w - - 0 1');
+    assert.throws(() => parseOpenings('e4 e4'), /illegal move e4/);
+  });
+
+  it('the shipped openings: at least 50, distinct, and none over', () => {
+    const openings = parseOpenings(fs.readFileSync(path.join(here, '..', 'openings.txt'), 'utf8'));
+    assert.ok(openings.length >= 50);
+    assert.equal(new Set(openings.map((o) => o.moves.join(' '))).size, openings.length);
+    for (const opening of openings) {
+      const chess = new Chess();
+      for (const m of opening.moves) chess.move(m);
+      assert.ok(!chess.isGameOver() && !chess.isCheck(), opening.text);
+    }
+  });
+
+  it('Elo: zero at even, symmetric, known value, margin shrinks with games', () => {
+    assert.equal(eloEstimate(10, 0, 10).elo, 0);
+    assert.ok(Math.abs(eloEstimate(75, 0, 25).elo - 190.85) < 0.01);
+    const e = eloEstimate(30, 40, 10);
+    assert.ok(Math.abs(e.elo + eloEstimate(10, 40, 30).elo) < 1e-9);
+    assert.ok(eloEstimate(300, 400, 100).margin < e.margin / 3);
+    assert.equal(eloEstimate(5, 0, 0).elo, Infinity);
+  });
+});
