@@ -1,14 +1,24 @@
 #!/bin/sh
-# Installs the toolchain pieces the build needs when they are missing.
+# Installs the toolchain pieces that are missing: `install-deps.sh` for the
+# two builds, `install-deps.sh test` also for the sanitizer and fuzzing builds.
 set -e
 need=""
-printf 'int main(){}\n' > /tmp/zelkor-m32-probe.cpp
-if ! g++ -m32 /tmp/zelkor-m32-probe.cpp -o /tmp/zelkor-m32-probe 2>/dev/null; then need="$need g++-multilib"; fi
+probe=$(mktemp -d)
+printf 'int main(){}\n' > "$probe/p.cpp"
+if ! g++ -m32 "$probe/p.cpp" -o "$probe/p" 2>/dev/null; then need="$need g++-multilib"; fi
 [ -f /usr/src/googletest/CMakeLists.txt ] || need="$need googletest"
 command -v cmake >/dev/null 2>&1 || need="$need cmake"
-rm -f /tmp/zelkor-m32-probe /tmp/zelkor-m32-probe.cpp
+if [ "${1:-}" = test ]; then
+  printf '#include <cstdint>\n#include <cstddef>\nextern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }\n' > "$probe/f.cpp"
+  if ! clang++ -fsanitize=fuzzer,address,undefined "$probe/f.cpp" -o "$probe/f" 2>/dev/null; then
+    need="$need clang libclang-rt-dev"
+  fi
+  if ! g++ -fsanitize=address,undefined "$probe/p.cpp" -o "$probe/p" 2>/dev/null; then need="$need libasan8 libubsan1"; fi
+fi
+rm -rf "$probe"
 [ -z "$need" ] && exit 0
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
+  echo "installing:$need"
   apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need >/dev/null
 else
   echo "missing packages:$need (install them with: sudo apt-get install$need)"; exit 1

@@ -25,7 +25,8 @@ void hash_fatal(const char* message) {
 void Hash::allocate(u32 megabytes) {
   const u64 records = hash_record_count(megabytes);
   hash_mask = records - 1;
-  p_hash_moves = static_cast<HashEntry*>(std::calloc(static_cast<std::size_t>(records), sizeof(HashEntry)));
+  p_hash_moves =
+      static_cast<HashEntry*>(std::calloc(static_cast<std::size_t>(records), sizeof(HashEntry)));
   if (p_hash_moves == nullptr) hash_fatal(NO_MEMORY);
 }
 

@@ -25,9 +25,12 @@ constexpr struct {
   std::string_view word;
   Command command;
 } COMMAND_WORDS[] = {
-    {"ucinewgame", Command::UCINEWGAME}, {"uci", Command::UCI},
-    {"setoption", Command::SETOPTION},   {"isready", Command::ISREADY},
-    {"position", Command::POSITION},     {"go", Command::GO},
+    {"ucinewgame", Command::UCINEWGAME},
+    {"uci", Command::UCI},
+    {"setoption", Command::SETOPTION},
+    {"isready", Command::ISREADY},
+    {"position", Command::POSITION},
+    {"go", Command::GO},
     {"quit", Command::QUIT},
 };
 

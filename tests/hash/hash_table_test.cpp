@@ -45,7 +45,9 @@ class HashTable : public ::testing::Test {
     return side == WHITE ? hash_table.look_hash_score_white(key, ply, depth_limit, alpha, beta)
                          : hash_table.look_hash_score_black(key, ply, depth_limit, alpha, beta);
   }
-  static const HashEntry& entry(u64 key) { return hash_table.p_hash_moves[hash_table.index_of(key)]; }
+  static const HashEntry& entry(u64 key) {
+    return hash_table.p_hash_moves[hash_table.index_of(key)];
+  }
 };
 
 constexpr u64 KEY = 0x9e3779b97f4a7c15ULL;
@@ -56,9 +58,8 @@ TEST(HashSizing, RecordCountsForOptionValues) {
   const struct {
     u32 megabytes;
     u64 records;
-  } cases[] = {{1, 32768},       {2, 65536},       {3, 131072},      {4, 131072},
-               {64, 2097152},    {1024, 33554432}, {1025, 33554432}, {65535, 33554432},
-               {0, 32768}};
+  } cases[] = {{1, 32768},       {2, 65536},       {3, 131072},       {4, 131072}, {64, 2097152},
+               {1024, 33554432}, {1025, 33554432}, {65535, 33554432}, {0, 32768}};
   hash_table.init_hash();
   for (const auto& c : cases) {
     EXPECT_EQ(hash_record_count(c.megabytes), c.records) << c.megabytes;
@@ -104,8 +105,8 @@ TEST_F(HashTable, ScoreProbesCompareByBoundType) {
     hash_table.clear_hash();
     store(KEY, 42, 500, c.type, 2, 7);
     EXPECT_EQ(probe(c.side, KEY, c.ply, c.depth_limit, c.alpha, c.beta), c.expected)
-        << (c.side == WHITE ? "white" : "black") << " type " << int{c.type} << " ply "
-        << int{c.ply} << " limit " << int{c.depth_limit} << " window " << c.alpha << ".." << c.beta;
+        << (c.side == WHITE ? "white" : "black") << " type " << int{c.type} << " ply " << int{c.ply}
+        << " limit " << int{c.depth_limit} << " window " << c.alpha << ".." << c.beta;
   }
 }
 
@@ -157,9 +158,7 @@ TEST_F(HashTable, MoveHalfAgesAfterOneSearchScoreHalfAfterTwo) {
 }
 
 TEST_F(HashTable, AgeWrapsFrom251ToOneAndRecentScoresSurviveIt) {
-  const struct {
-    u8 before, after;
-  } steps[] = {{0, 1}, {1, 2}, {250, 251}, {251, 1}, {255, 1}};
+  const struct { u8 before, after; } steps[] = {{0, 1}, {1, 2}, {250, 251}, {251, 1}, {255, 1}};
   for (const auto& s : steps) {
     hash_table.hash_age = s.before;
     hash_table.next_hash_age();
@@ -196,7 +195,8 @@ TEST(HashFatal, EachOperationWithoutATableNamesItselfAndExits) {
     std::function<void()> operation;
     std::string message;
   } cases[] = {
-      {[&] { hash_table.look_hash_move(list, 1); }, "Hash::look_hash_move  p_hash_moves == NULL \n"},
+      {[&] { hash_table.look_hash_move(list, 1); },
+       "Hash::look_hash_move  p_hash_moves == NULL \n"},
       {[] { hash_table.look_hash_score_white(1, 0, 1, 0, 0); },
        "Hash::look_hash_score_white  p_hash_moves == NULL \n"},
       {[] { hash_table.look_hash_score_black(1, 0, 1, 0, 0); },
@@ -229,17 +229,12 @@ TEST(HashFatal, EachOperationWithoutATableNamesItselfAndExits) {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-#define ZELKOR_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZELKOR_UNDER_ASAN 1
-#endif
+// Under AddressSanitizer a failed allocation must return null, as it does
+// without it, instead of aborting the test program.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 #endif
 
 TEST(HashFatal, FailedAllocationSaysThereIsNoMemory) {
-#ifdef ZELKOR_UNDER_ASAN
-  GTEST_SKIP() << "the sanitizer's allocator aborts instead of failing";
-#else
   const ChildResult result = run_in_child([] {
     hash_table.init_hash();
     // Leave room for much less than the 768 MB of a 1024 MB table.
@@ -256,5 +251,4 @@ TEST(HashFatal, FailedAllocationSaysThereIsNoMemory) {
   // "памяти нет " in Windows-1251.
   EXPECT_EQ(result.output, "\xef\xe0\xec\xff\xf2\xe8 \xed\xe5\xf2 \n");
   EXPECT_EQ(result.exit_status, 1);
-#endif
 }

@@ -29,18 +29,17 @@ TEST(HashMoveToFront, MovesTheFirstCopyUpWithItsValue) {
     Move move;
     std::vector<Move> after;
   } cases[] = {
-      {{1, 2, 3, 4}, 3, {3, 1, 2, 4}},
-      {{1, 2, 3, 4}, 4, {4, 1, 2, 3}},
+      {{1, 2, 3, 4}, 3, {3, 1, 2, 4}}, {{1, 2, 3, 4}, 4, {4, 1, 2, 3}},
       {{1, 2, 3, 4}, 1, {1, 2, 3, 4}},  // already in front
       {{1, 2, 3, 4}, 9, {1, 2, 3, 4}},  // not in the list
-      {{5, 7, 7}, 7, {7, 5, 7}},
-      {{}, 1, {}},
+      {{5, 7, 7}, 7, {7, 5, 7}},       {{}, 1, {}},
   };
   for (const auto& c : cases) {
     MoveList list = list_of(c.before);
     hash_move_to_front(list, c.move);
     EXPECT_EQ(moves_of(list, list.move_count), c.after) << c.move;
-    for (int i = 0; i < list.move_count; ++i) EXPECT_EQ(list.sort_value[i], static_cast<i32>(list.move[i] * 10));
+    for (int i = 0; i < list.move_count; ++i)
+      EXPECT_EQ(list.sort_value[i], static_cast<i32>(list.move[i] * 10));
   }
 }
 

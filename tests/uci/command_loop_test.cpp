@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "child_process.h"
 #include "hash/hash_table.h"
 #include "hash/zobrist.h"
-#include "child_process.h"
 
 TEST(ClassifyCommand, FirstMatchingPrefixInDispatchOrder) {
   const struct {
@@ -120,9 +120,7 @@ TEST_F(TableCommands, UcinewgameEmptiesTheTableAndResetsTheAge) {
 }
 
 TEST(QuitCommand, ReleasesTheTableAndExitsWithStatusOneSilently) {
-  const ChildResult result = run_in_child([] {
-    run_command(Command::QUIT, "quit");
-  });
+  const ChildResult result = run_in_child([] { run_command(Command::QUIT, "quit"); });
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(result.exit_status, 1);
 }

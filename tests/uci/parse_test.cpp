@@ -1,11 +1,12 @@
 // Decimal conversion and the "Hash value" option parser.
+#include "uci/parse.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
 
 #include "uci/command_loop.h"
-#include "uci/parse.h"
 
 static_assert(parse_decimal(" -12x") == -12);
 
@@ -26,7 +27,9 @@ TEST(ParseDecimal, FollowsPlainConversionAndSaturates) {
       {"- 7", 0},
       {"+-7", 0},
       {"-", 0},
-      {"\x01" "5", 0},
+      {"\x01"
+       "5",
+       0},
       {"2147483647", INT32_MAX},
       {"2147483648", INT32_MAX},
       {"-2147483648", INT32_MIN},

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Runs every test suite against both builds (unit tests of build/, build32/
+# and the sanitizer build, protocol and memory tests of both programs, a
+# short fuzzing run) and closes with one line: "N passed, N failed".
+set -u
+cd "$(dirname "$0")/.."
+export LC_ALL=C
+
+passed=0 failed=0 skipped=0
+fuzz_seconds=${FUZZ_SECONDS:-20}
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
+# Adds a suite's counts; a suite that exits non-zero counts one failure at least.
+tally() {  # rc passed failed [skipped]
+  local rc=$1 p=${2:-0} f=${3:-0} s=${4:-0}
+  [ "$rc" != 0 ] && [ "$f" = 0 ] && f=1
+  passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
+}
+
+unit_tests() {  # binary
+  echo "== unit tests: $1"
+  "$1" --gtest_brief=1 --gtest_color=no 2>&1 | tee "$log"
+  local rc=${PIPESTATUS[0]}
+  tally "$rc" \
+    "$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$log")" \
+    "$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\{0,1\}[.,].*/\1/p' "$log")" \
+    "$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\}[.,].*/\1/p' "$log")"
+}
+
+engine_tests() {  # script engine label
+  echo "== $3 tests: $2"
+  "$1" "$2" 2>&1 | tee "$log"
+  local rc=${PIPESTATUS[0]}
+  tally "$rc" \
+    "$(sed -n 's/.*: \([0-9]*\) ok, [0-9]* failing.*/\1/p' "$log")" \
+    "$(sed -n 's/.*: [0-9]* ok, \([0-9]*\) failing.*/\1/p' "$log")"
+}
+
+fuzz_lines() {
+  local fuzzer=build-fuzz/zelkor-fuzz-line
+  echo "== fuzzing the line handling for ${fuzz_seconds}s: $fuzzer"
+  mkdir -p build-fuzz/corpus-line
+  "$fuzzer" -max_total_time="$fuzz_seconds" -max_len=70000 -artifact_prefix=build-fuzz/ \
+    build-fuzz/corpus-line fuzz/corpus/lines > "$log" 2>&1
+  local rc=$?
+  if [ $rc = 0 ]; then
+    grep '^Done ' "$log"
+    tally 0 1 0
+  else
+    tail -40 "$log"
+    echo "fuzzer failed (exit status $rc); the crashing input is in build-fuzz/"
+    tally $rc 0 1
+  fi
+}
+
+for unit in build/zelkor-tests build32/zelkor-tests build-asan/zelkor-tests; do
+  unit_tests "$unit"
+done
+for engine in build/zelkor build32/zelkor; do
+  engine_tests tests/protocol/run.sh "$engine" protocol
+  engine_tests tests/protocol/memory.sh "$engine" memory
+done
+fuzz_lines
+
+echo
+if [ "$skipped" -gt 0 ]; then
+  echo "$passed passed, $failed failed, $skipped skipped"
+else
+  echo "$passed passed, $failed failed"
+fi
+[ "$failed" = 0 ]
