@@ -7,7 +7,7 @@ import { performance } from 'node:perf_hooks';
 const UCI_WORDS = new Set(['id', 'option', 'uciok', 'readyok', 'info', 'bestmove',
   'copyprotection', 'registration']);
 const MAX_EXAMPLES = 5;
-export const HANDSHAKE_TIMEOUT_MS = 10000;
+export const HANDSHAKE_TIMEOUT_MS = 10000;   // default wait for "uciok" and "readyok"
 
 // A crash (the process ended or could not start) or a hang (no answer in time).
 export class EngineFault extends Error {
@@ -25,7 +25,7 @@ export function newEngineStats() {
 }
 
 export class UciEngine {
-  // spec: { name, argv: [program, ...args], options: [[name, value]], cwd }
+  // spec: { name, argv: [program, ...args], options: [[name, value]], cwd, handshakeMs }
   constructor(spec, stats) {
     this.spec = spec;
     this.stats = stats;
@@ -63,7 +63,7 @@ export class UciEngine {
       this.onExit(signal ? `killed by signal ${signal}` : `exited with status ${code}`));
     this.send('uci');
     await this.waitFor((line) => (firstWord(line) === 'uciok' ? true : undefined),
-      HANDSHAKE_TIMEOUT_MS, 'no "uciok" after "uci"');
+      this.spec.handshakeMs ?? HANDSHAKE_TIMEOUT_MS, 'no "uciok" after "uci"');
     for (const [name, value] of this.spec.options) this.send(`setoption name ${name} value ${value}`);
     await this.isReady();
   }
@@ -71,7 +71,7 @@ export class UciEngine {
   async isReady() {
     this.send('isready');
     await this.waitFor((line) => (firstWord(line) === 'readyok' ? true : undefined),
-      HANDSHAKE_TIMEOUT_MS, 'no "readyok" after "isready"');
+      this.spec.handshakeMs ?? HANDSHAKE_TIMEOUT_MS, 'no "readyok" after "isready"');
   }
 
   async newGame(gameNo) {

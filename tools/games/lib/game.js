@@ -146,7 +146,7 @@ export async function playGame({ players, opening, limits, gameNo }) {
     }
     const legal = findLegalMove(chess, move);
     if (!legal) {
-      const detail = `${engine.spec.name} played "${move}" in ${chess.fen()}`;
+      const detail = `${engine.spec.name} played ${move || '(nothing)'} in ${chess.fen()}`;
       faults.push({ id, kind: 'illegal', detail });
       end(loseFor(side), 'illegal move', detail);
       break;

@@ -4,7 +4,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { UciEngine, EngineFault, newEngineStats } from './engine.js';
-import { playGame, openingBoard } from './game.js';
+import { playGame, openingBoard, GRACE_MS } from './game.js';
 import { eloEstimate, formatElo } from './score.js';
 
 const FAULT_KINDS = [['illegal', 'illegal moves'], ['forfeit', 'time forfeits'], ['crash', 'crashes'],
@@ -42,9 +42,11 @@ export async function runMatch(config) {
   async function worker(k) {
     const cwd = path.join(outDir, 'work', `${k}`);
     fs.mkdirSync(cwd, { recursive: true });
+    // The hand-shake gets twice the grace of a move: 10 s by default.
+    const handshakeMs = 2 * (limits.graceMs ?? GRACE_MS);
     const engines = {
-      A: new UciEngine({ ...specs.A, cwd }, stats.A),
-      B: new UciEngine({ ...specs.B, cwd }, stats.B),
+      A: new UciEngine({ ...specs.A, cwd, handshakeMs }, stats.A),
+      B: new UciEngine({ ...specs.B, cwd, handshakeMs }, stats.B),
     };
     for (const [id, engine] of Object.entries(engines)) {
       live.add(engine);
@@ -141,8 +143,9 @@ function pgnOf(record, config) {
   ];
   if (record.detail) headers.push(['TerminationDetail', record.detail]);
   headers.push(['Opening', record.opening.text], ['PlyCount', `${record.moves.length}`]);
-  for (const [key, value] of headers) chess.setHeader(key, value);
-  if (record.faults.length) chess.setComment(record.detail);
+  // Quotes become apostrophes: chess.js and many readers do not take escaped ones.
+  for (const [key, value] of headers) chess.setHeader(key, String(value).replace(/"/g, "'").replace(/\\/g, '/'));
+  if (record.faults.length) chess.setComment(record.detail.replace(/[{}]/g, ''));
   // Headers as chess.js writes them; the movetext wrapped here, outside comments.
   const [head, movetext = ''] = chess.pgn().split(/\n\n/);
   const tokens = movetext.match(/\{[^}]*\}|\d+\.+\s+[^\s{]+|\S+/g) ?? [];

@@ -47,8 +47,16 @@ describe('faults are recorded against the engine that made them', { concurrency:
   ];
   for (const [modeA, modeB, options, counts, termination] of cases) {
     it(`${modeA}: ${termination}, a loss, the engine restarted`, async () => {
-      const { status, data } = await match(fake(modeA), fake(modeB), options);
+      const { status, data, pgn } = await match(fake(modeA), fake(modeB), options);
       assert.equal(status, 1, 'faults of engine A give exit status 1');
+      const games = pgn.trim().split(/\n\n(?=\[Event )/);
+      assert.equal(games.length, 2);
+      for (const [i, text] of games.entries()) {
+        const chess = new Chess();
+        chess.loadPgn(text);
+        assert.equal(chess.getHeaders().Result, data.results[i].result);
+        assert.equal(chess.getHeaders().Termination, termination);
+      }
       for (const [kind, n] of Object.entries({ ...zero, ...counts })) {
         assert.equal(data.faults.A[kind], n, `A ${kind}`);
         assert.equal(data.faults.B[kind], 0, `B ${kind}`);
