@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The deepening log "_TEST_DEEPENING.txt": every "go" opens it in append
+# mode in the working directory and writes nothing, so it appears empty
+# after the first "go" and an existing one keeps its contents.
+#
+#   deepening_log.sh ENGINE
+set -u
+export LC_ALL=C
+
+if [ $# -ne 1 ]; then
+  echo "usage: $0 ENGINE" >&2
+  exit 2
+fi
+engine=$(realpath "$1")
+[ -x "$engine" ] || { echo "no engine at $engine" >&2; exit 2; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+passed=0 failed=0
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+    echo "ok      $what"
+  else
+    failed=$((failed + 1))
+    echo "FAILED  $what"
+  fi
+}
+
+log=_TEST_DEEPENING.txt
+search='uci\nposition startpos\ngo depth 2\ngo depth 1\n'
+
+mkdir "$work/none"
+(cd "$work/none" && printf 'uci\nisready\n' | "$engine" > /dev/null)
+check "no go: no log file" [ ! -e "$work/none/$log" ]
+(cd "$work/none" && printf "$search" | "$engine" > /dev/null)
+check "after go: the log exists and is empty" eval '[ -f "$work/none/$log" ] && [ ! -s "$work/none/$log" ]'
+check "nothing else is created" [ "$(ls -A "$work/none")" = "$log" ]
+
+mkdir "$work/kept"
+printf 'earlier contents\n' > "$work/kept/$log"
+(cd "$work/kept" && printf "$search" | "$engine" > /dev/null)
+check "an existing log keeps its contents" [ "$(cat "$work/kept/$log")" = "earlier contents" ]
+
+# A log that cannot be opened changes nothing in the protocol.
+mkdir "$work/blocked"
+mkdir "$work/blocked/$log"
+(cd "$work/blocked" && printf "$search" | "$engine" > "$work/blocked.out")
+(cd "$work/none" && printf "$search" | "$engine" > "$work/free.out")
+check "an unopenable log is ignored" \
+  eval 'sed "s/ nps [0-9]*/ nps N/" "$work/blocked.out" | cmp -s - <(sed "s/ nps [0-9]*/ nps N/" "$work/free.out")'
+
+echo "deepening log tests of $engine: $passed ok, $failed failing"
+[ $failed -eq 0 ]

@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# Timed protocol sessions: lines written to the real engine with delays in
+# between, and checks of properties (a legal bestmove, the wall-clock time
+# a move takes, the exit status) where exact bytes depend on timing.
+#
+#   timed.sh ENGINE
+set -u
+export LC_ALL=C
+
+if [ $# -ne 1 ]; then
+  echo "usage: $0 ENGINE" >&2
+  exit 2
+fi
+engine=$(realpath "$1")
+[ -x "$engine" ] || { echo "no engine at $engine" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'exec 3>&- 2>/dev/null; rm -rf "$work"' EXIT
+
+KIWIPETE="r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
+MIDDLEGAME_BLACK="r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R b KQ - 0 8"
+
+passed=0 failed=0
+session=""  # the running session's directory
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# Starts the engine in a fresh working directory, its input a pipe on fd 3.
+start() {
+  session="$work/$1"
+  mkdir "$session"
+  mkfifo "$session/in"
+  (cd "$session" && timeout 120 "$engine" < in > out 2>/dev/null; echo $? > status) &
+  exec 3> "$session/in"
+}
+send() { printf '%s\n' "$1" >&3; }
+# Closes the engine's input and waits for the session to end.
+finish() {
+  exec 3>&-
+  wait
+}
+# Waits until a line matching the pattern has been written; fails after seconds.
+wait_for() {
+  local pattern=$1 seconds=$2 deadline=$(($(now_ms) + $2 * 1000))
+  while ! grep -q -- "$pattern" "$session/out" 2>/dev/null; do
+    [ "$(now_ms)" -lt "$deadline" ] || return 1
+    sleep 0.005
+  done
+}
+
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+    echo "ok      $what"
+  else
+    failed=$((failed + 1))
+    echo "FAILED  $what"
+    [ -n "$session" ] && tail -5 "$session/out" | cut -c1-160 | sed 's/^/        /'
+  fi
+}
+
+status_is() { [ "$(cat "$session/status" 2>/dev/null)" = "$1" ]; }
+has_line() { grep -qx -- "$1" "$session/out"; }
+count_lines() { grep -c -- "$1" "$session/out"; }
+no_diagnostics() { ! grep -q -e '^ERROR' -e 'white test_' "$session/out"; }
+
+# The bestmove names a move of the root list: every legal root move is
+# announced by an "info currmove" line at depth 1.
+bestmove_legal() {
+  local best
+  best=$(sed -n 's/^bestmove \(....\).*/\1/p' "$session/out" | tail -1)
+  [ -n "$best" ] && grep -q "^info currmove $best currmovenumber [0-9]* depth 1\$" "$session/out"
+}
+
+# After a stop no further root move is announced and no iteration starts:
+# the last currmove line is directly followed by the iteration line of its
+# depth, then the bestmove, which plays the first move of that line.
+stop_ends_iteration() {
+  local tail3 depth
+  tail3=$(sed '/^bestmove/q' "$session/out" | grep -v '^$' | tail -3)
+  depth=$(echo "$tail3" | sed -n '1s/^info currmove .* depth \([0-9]*\)$/\1/p')
+  [ -n "$depth" ] || return 1
+  echo "$tail3" | sed -n 2p | grep -q "^info  nps [0-9]* depth $depth " || return 1
+  local first best
+  first=$(echo "$tail3" | sed -n '2s/.* pv \([a-h1-8]*\).*/\1/p')
+  best=$(echo "$tail3" | sed -n '3s/^bestmove //p')
+  [ "$first" = "$best" ]
+}
+
+# --- "quit" during "go infinite" ends the process at once, without bestmove.
+start quit-during-infinite
+send uci
+send "position fen $KIWIPETE"
+send "go infinite"
+sleep 0.5
+sent=$(now_ms)
+send quit
+finish
+took=$(($(now_ms) - sent))
+check "quit during go infinite: status 1" status_is 1
+check "quit during go infinite: message is the last line" \
+  [ "$(tail -1 "$session/out")" = "Zelkor: quit command. I am terminated." ]
+check "quit during go infinite: no bestmove" [ "$(count_lines '^bestmove')" = 0 ]
+check "quit during go infinite: ends within a second (${took} ms)" [ "$took" -lt 1000 ]
+
+# --- "stop" during "go infinite": the iteration under way ends and a legal
+# move follows; "isready" sent during the search is swallowed for good, and
+# the loop answers the next one.
+start stop-during-infinite
+send uci
+send "position fen $KIWIPETE"
+send "go infinite"
+sleep 0.3
+send isready
+sleep 0.4
+sent=$(now_ms)
+send stop
+wait_for '^bestmove' 5
+took=$(($(now_ms) - sent))
+sleep 0.1
+send isready
+wait_for '^readyok' 5
+finish
+check "stop during go infinite: bestmove within a second (${took} ms)" [ "$took" -lt 1000 ]
+check "stop during go infinite: bestmove is a legal root move" bestmove_legal
+check "stop during go infinite: no new root move or iteration after the stop" stop_ends_iteration
+check "isready during a search: never answered" [ "$(count_lines '^readyok')" = 1 ]
+check "stop during go infinite: end of input after it gives status 0" status_is 0
+check "stop during go infinite: no diagnostics" no_diagnostics
+
+# --- "go infinite" whose input is closed: the interface has gone, the
+# search stops and the engine ends with status 0.
+start infinite-then-end-of-input
+send uci
+send "position fen $MIDDLEGAME_BLACK"
+send "go infinite"
+sent=$(now_ms)
+finish
+took=$(($(now_ms) - sent))
+check "go infinite then end of input: status 0 within 10 s (${took} ms)" \
+  eval 'status_is 0 && [ "$took" -lt 10000 ]'
+check "go infinite then end of input: legal bestmove" bestmove_legal
+
+# --- Searches under a clock answer inside the clock, on the wall clock.
+# clock_session NAME POSITION GO-LINE LIMIT-MS
+clock_session() {
+  start "$1"
+  send uci
+  send "position fen $2"
+  send isready
+  wait_for '^readyok' 5
+  local sent took
+  sent=$(now_ms)
+  send "$3"
+  wait_for '^bestmove' 30
+  took=$(($(now_ms) - sent))
+  finish
+  check "$3: answered in ${took} ms, under $4 ms" [ "$took" -lt "$4" ]
+  check "$3: legal bestmove, no diagnostics" eval 'bestmove_legal && no_diagnostics'
+}
+clock_session wtime-1000 "$KIWIPETE" "go wtime 1000 winc 0 btime 1000 binc 0" 1000
+clock_session wtime-1000-inc "$KIWIPETE" "go wtime 1000 winc 1000 btime 1000 binc 1000" 1000
+clock_session wtime-100-inc "$KIWIPETE" "go wtime 100 winc 2000 btime 100 binc 2000" 100
+clock_session btime-1000 "$MIDDLEGAME_BLACK" "go wtime 60000 btime 1000" 1000
+clock_session btime-3000 "$MIDDLEGAME_BLACK" "go btime 3000 wtime 3000 movestogo 40" 3000
+# A move time is the length of the search, not a seventh of it.
+clock_session movetime-500 "$KIWIPETE" "go movetime 500" 650
+
+echo "timed protocol sessions of $engine: $passed ok, $failed failing"
+[ $failed -eq 0 ]
