@@ -2,6 +2,8 @@
 // the number of half-moves in the reported line.
 #include "uci/report.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -63,9 +65,11 @@ void report_root_move(Side root_side, const PvLine& line, u64 nodes, u8 depth, i
 
 bool report_iteration(u8 depth, i32 score, u64 nodes, double seconds) {
   const PvLine& line = pv_store.PV_best_point;
-  const double rate = static_cast<double>(nodes) / seconds;
-  // 64-bit figures: a long analysis must not print a negative count.
-  const long long nps = rate < 9.2e18 ? static_cast<long long>(rate) : 0;
+  // Integer division in whole microseconds, so that both builds print the same
+  // figure whatever their floating-point unit; 64-bit, so that a long analysis
+  // never prints a negative count.
+  const u64 us = static_cast<u64>(std::max<long long>(std::llround(seconds * 1e6), 1));
+  const u64 nps = nodes / us * 1000000 + nodes % us * 1000000 / us;
   bool mate = false;
   std::string s = "info  nps " + std::to_string(nps) + " depth " + std::to_string(depth) + " seldepth " +
                   std::to_string(line.length) +
