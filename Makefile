@@ -55,3 +55,9 @@ games: $(if $(filter build/%,$(ENGINE) $(OPP)),build64) $(if $(filter build32/%,
 	node tools/games/match.js --engine '$(ENGINE)' --opponent '$(OPP)' --games $(GAMES) \
 	  $(if $(MOVETIME),--movetime $(MOVETIME),--tc $(TC)) $(if $(ELO),--elo $(ELO)) \
 	  $(if $(CONCURRENCY),--concurrency $(CONCURRENCY)) $(if $(OUT),--out '$(OUT)') $(GAMES_FLAGS)
+
+# `make bench`: fixed searches of the x86-64 engine; the total node count is
+# the signature both builds must reproduce.
+.PHONY: bench
+bench: build64
+	./build/zelkor-bench
