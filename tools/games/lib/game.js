@@ -33,8 +33,8 @@ export function parseOpenings(text) {
         }
       }
     }
-    const moves = chess.history({ verbose: true }).map(toUci);
-    openings.push({ text: line, fen, moves });
+    const history = chess.history({ verbose: true });
+    openings.push({ text: line, fen, moves: history.map(toUci), sans: history.map((m) => m.san) });
   }
   if (openings.length === 0) throw new Error('no openings');
   return openings;
@@ -44,14 +44,25 @@ export function toUci(move) {
   return move.from + move.to + (move.promotion ?? '');
 }
 
-// Finds the legal move the coordinate text names, exactly (a promotion needs
-// its piece, other moves take none); null when there is none.
-export function findLegalMove(chess, text) {
+// Plays the legal move the coordinate text names, exactly (a promotion needs
+// its piece, other moves take none); returns it, or null when there is none.
+// The object form of chess.js's move() matches without building SAN for every
+// legal move, which keeps the referee quick between the engines' moves.
+export function playCoordinateMove(chess, text) {
   const match = /^([a-h][1-8])([a-h][1-8])([qrbn]?)$/.exec(text);
   if (!match) return null;
   const [, from, to, promotion] = match;
-  return chess.moves({ verbose: true })
-    .find((m) => m.from === from && m.to === to && (m.promotion ?? '') === promotion) ?? null;
+  let move;
+  try {
+    move = chess.move({ from, to, promotion: promotion || undefined });
+  } catch {
+    return null;
+  }
+  if (promotion && !move.promotion) {
+    chess.undo();
+    return null;
+  }
+  return move;
 }
 
 // A board with the opening played on it.
@@ -82,6 +93,7 @@ function ruleOutcome(chess) {
 export async function playGame({ players, opening, limits, gameNo }) {
   const chess = openingBoard(opening);
   const moves = [...opening.moves];
+  const sans = [...opening.sans];
   const clocks = { w: limits.baseMs, b: limits.baseMs };
   const faults = [];
   const record = { gameNo, opening, faults, result: '*', termination: '', detail: '' };
@@ -95,7 +107,7 @@ export async function playGame({ players, opening, limits, gameNo }) {
       if (!(err instanceof EngineFault)) throw err;
       faults.push({ id: players[side].id, kind: err.kind, detail: `before the game: ${err.detail}` });
       end(loseFor(side), err.kind, `${players[side].engine.spec.name}: ${err.detail}`);
-      return finish(record, chess, moves, players);
+      return finish(record, moves, sans, players);
     }
   }
 
@@ -144,29 +156,28 @@ export async function playGame({ players, opening, limits, gameNo }) {
       end(loseFor(side), 'time forfeit', detail);
       break;
     }
-    const legal = findLegalMove(chess, move);
+    const legal = playCoordinateMove(chess, move);
     if (!legal) {
       const detail = `${engine.spec.name} played ${move || '(nothing)'} in ${chess.fen()}`;
       faults.push({ id, kind: 'illegal', detail });
       end(loseFor(side), 'illegal move', detail);
       break;
     }
-    chess.move(legal);
     moves.push(toUci(legal));
+    sans.push(legal.san);
     if (limits.mode === 'clock') clocks[side] += limits.incMs;
     outcome = ruleOutcome(chess);
   }
   if (outcome) end(outcome.result, outcome.termination);
-  return finish(record, chess, moves, players);
+  return finish(record, moves, sans, players);
 }
 
-function finish(record, chess, moves, players) {
+function finish(record, moves, sans, players) {
   for (const fault of record.faults) {
     players[fault.id === players.w.id ? 'w' : 'b'].engine.stats[fault.kind] += 1;
   }
   record.plies = moves.length - record.opening.moves.length;
   record.moves = moves;
-  record.finalFen = chess.fen();
-  record.chess = chess;
+  record.sans = sans;
   return record;
 }

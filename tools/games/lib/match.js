@@ -4,7 +4,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { UciEngine, EngineFault, newEngineStats } from './engine.js';
-import { playGame, openingBoard, GRACE_MS } from './game.js';
+import { playGame, GRACE_MS } from './game.js';
 import { eloEstimate, formatElo } from './score.js';
 
 const FAULT_KINDS = [['illegal', 'illegal moves'], ['forfeit', 'time forfeits'], ['crash', 'crashes'],
@@ -76,7 +76,7 @@ export async function runMatch(config) {
             stats[id][err.kind] += 1;
             record = { gameNo: game.gameNo, opening: game.opening, result: side === 'w' ? '0-1' : '1-0',
               termination: err.kind, detail, faults: [{ id, kind: err.kind, detail }], plies: 0,
-              moves: [...game.opening.moves], chess: openingBoard(game.opening) };
+              moves: [...game.opening.moves], sans: [...game.opening.sans] };
             break;
           }
         }
@@ -129,7 +129,6 @@ function scoreFor(result, aWhite) {
 }
 
 function pgnOf(record, config) {
-  const chess = record.chess;
   const headers = [
     ['Event', `${config.a.name} vs ${config.b.name}`],
     ['Site', 'zelkor games harness'],
@@ -142,13 +141,23 @@ function pgnOf(record, config) {
     ['Termination', record.termination],
   ];
   if (record.detail) headers.push(['TerminationDetail', record.detail]);
-  headers.push(['Opening', record.opening.text], ['PlyCount', `${record.moves.length}`]);
+  headers.push(['Opening', record.opening.text]);
+  if (record.opening.fen) headers.push(['SetUp', '1'], ['FEN', record.opening.fen]);
+  headers.push(['PlyCount', `${record.sans.length}`]);
   // Quotes become apostrophes: chess.js and many readers do not take escaped ones.
-  for (const [key, value] of headers) chess.setHeader(key, String(value).replace(/"/g, "'").replace(/\\/g, '/'));
-  if (record.faults.length) chess.setComment(record.detail.replace(/[{}]/g, ''));
-  // Headers as chess.js writes them; the movetext wrapped here, outside comments.
-  const [head, movetext = ''] = chess.pgn().split(/\n\n/);
-  const tokens = movetext.match(/\{[^}]*\}|\d+\.+\s+[^\s{]+|\S+/g) ?? [];
+  const head = headers.map(([key, value]) => `[${key} "${String(value).replace(/"/g, "'").replace(/\\/g, '/')}"]`);
+  const fields = (record.opening.fen ?? 'x w - - 0 1').split(/\s+/);
+  let moveNo = Number(fields[5] ?? 1) || 1;
+  let white = fields[1] !== 'b';
+  const tokens = [];
+  for (const [i, san] of record.sans.entries()) {
+    if (white) tokens.push(`${moveNo}. ${san}`);
+    else tokens.push(i === 0 ? `${moveNo}... ${san}` : san);
+    if (!white) moveNo += 1;
+    white = !white;
+  }
+  if (record.faults.length) tokens.push(`{${record.detail.replace(/[{}]/g, '')}}`);
+  tokens.push(record.result);
   const lines = [];
   let line = '';
   for (const token of tokens) {
@@ -159,8 +168,8 @@ function pgnOf(record, config) {
       line = line ? `${line} ${token}` : token;
     }
   }
-  if (line) lines.push(line);
-  return `${head}\n\n${lines.join('\n')}\n\n`;
+  lines.push(line);
+  return `${head.join('\n')}\n\n${lines.join('\n')}\n\n`;
 }
 
 function summarize(records, stats, config, interrupted) {

@@ -8,7 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Chess } from 'chess.js';
-import { findLegalMove, parseOpenings, parseTimeControl } from '../lib/game.js';
+import { playCoordinateMove, parseOpenings, parseTimeControl } from '../lib/game.js';
 import { eloEstimate } from '../lib/score.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -116,11 +116,15 @@ describe('faults are recorded against the engine that made them', { concurrency:
 
 describe('referee and scoring', () => {
   it('takes exactly the legal coordinate moves', () => {
-    const chess = new Chess('r3k2r/1P6/8/8/8/8/8/R3K2R w KQkq - 0 1');
+    const fen = 'r3k2r/1P6/8/8/8/8/8/R3K2R w KQkq - 0 1';
     const table = [['e1g1', true], ['e1c1', true], ['e1h1', false], ['b7b8', false], ['b7b8q', true],
       ['b7a8n', true], ['b7b8k', false], ['a1a2q', false], ['0000', false], ['e1e3', false], ['', false],
       ['E1G1', false]];
-    for (const [text, legal] of table) assert.equal(findLegalMove(chess, text) !== null, legal, text);
+    for (const [text, legal] of table) {
+      const chess = new Chess(fen);
+      assert.equal(playCoordinateMove(chess, text) !== null, legal, text);
+      assert.equal(chess.fen() !== fen, legal, `${text} leaves the board as it was unless legal`);
+    }
   });
 
   it('reads time controls and rejects bad ones', () => {
