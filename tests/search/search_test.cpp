@@ -1,0 +1,524 @@
+// The main search node by node: the stop at entry, mate and stalemate scores,
+// repetition before the probe, killers on cut-offs, the null move with its
+// node count and key slot, which moves are reduced, the ply bounds, nothing
+// stored after a stop, and a few tactics solved through "go depth".
+#include "search/search.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "search_fixture.h"
+#include "uci/go.h"
+
+using namespace search_test;
+
+namespace {
+
+class MainSearch : public SearchFixture {};
+
+// A raw copy of the position record, undo stack and padding included.
+struct RecordBytes {
+  unsigned char bytes[sizeof(Bitboard)];
+  RecordBytes() { std::memcpy(bytes, &bitboard, sizeof bytes); }
+  bool same() const { return std::memcmp(bytes, &bitboard, sizeof bytes) == 0; }
+};
+
+i32 mated_at(Side loser, u8 ply) { return loser == WHITE ? -MATE_SCORE + 1000 * ply : MATE_SCORE - 1000 * ply; }
+
+// The zero window a non-PV node of the side to move gets around bound.
+i32 lower(i32 bound) { return bitboard.colour_move == 1 ? bound : bound - 1; }
+i32 upper(i32 bound) { return lower(bound) + 1; }
+
+bool gives_check_after(const MoveList& list, int i, u8 ply) {
+  const u8 index = static_cast<u8>(i);
+  bool check;
+  if (bitboard.colour_move == 1) {
+    make_move<WHITE>(list, index, ply);
+    check = !king_attacked<WHITE>(bitboard) && king_attacked<BLACK>(bitboard);
+    unmake_move<WHITE>(list, index, ply);
+  } else {
+    make_move<BLACK>(list, index, ply);
+    check = !king_attacked<BLACK>(bitboard) && king_attacked<WHITE>(bitboard);
+    unmake_move<BLACK>(list, index, ply);
+  }
+  return check;
+}
+
+// Key after move i of list, computed from scratch; 0 when the move is illegal.
+u64 child_key(const MoveList& list, int i, u8 ply) {
+  const u8 index = static_cast<u8>(i);
+  u64 key = 0;
+  if (bitboard.colour_move == 1) {
+    make_move<WHITE>(list, index, ply);
+    if (!king_attacked<WHITE>(bitboard)) key = fresh_key();
+    unmake_move<WHITE>(list, index, ply);
+  } else {
+    make_move<BLACK>(list, index, ply);
+    if (!king_attacked<BLACK>(bitboard)) key = fresh_key();
+    unmake_move<BLACK>(list, index, ply);
+  }
+  return key;
+}
+
+// ---------------------------------------------------------------------------
+// Stop at entry
+
+TEST_F(MainSearch, NodeEnteredAfterStopReturnsZeroAndTouchesNothing) {
+  const struct {
+    const char* fen;
+    u8 depth_limit, ply;
+    bool pv_node;
+  } cases[] = {
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 4, 1, true},
+      {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", 5, 2, false},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 3, 3, false},  // horizon: no poll either
+      {"k7/8/8/8/8/8/5PPP/1r4K1 w - - 0 1", 6, 3, true},  // mated: no line recorded
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fen);
+    load(c.fen);
+    at_ply(c.ply);
+    search_control.stop = 1;
+    fill(move_lists[c.ply]);
+    fill(quiesce_lists[c.ply]);
+    fill(killer1);
+    fill(killer2);
+    fill(pv_store);
+    const KeyHistory keys = key_history;
+    const RecordBytes record;
+
+    EXPECT_EQ(search_node(-INFINITE_SCORE, INFINITE_SCORE, c.depth_limit, c.ply, c.pv_node), 0);
+    EXPECT_EQ(search_control.nodes, 0u);
+    EXPECT_EQ(search_control.poll_count, 0);
+    EXPECT_TRUE(untouched(move_lists[c.ply]));
+    EXPECT_TRUE(untouched(quiesce_lists[c.ply]));
+    EXPECT_TRUE(untouched(killer1));
+    EXPECT_TRUE(untouched(killer2));
+    EXPECT_TRUE(untouched(pv_store));
+    EXPECT_EQ(std::memcmp(&keys, &key_history, sizeof keys), 0);
+    EXPECT_TRUE(record.same());
+    EXPECT_TRUE(table_empty());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// No legal move
+
+TEST_F(MainSearch, MateAndStalemateScoreByPlyAndStoreNothing) {
+  const struct {
+    const char* fen;
+    bool mated;
+  } cases[] = {
+      {"k7/8/8/8/8/8/5PPP/1r4K1 w - - 0 1", true},  // White mated on the back rank
+      {"1R4k1/5ppp/8/8/8/8/8/K7 b - - 0 1", true},  // Black mated
+      {"k7/8/8/8/8/8/5q2/7K w - - 0 1", false},     // White stalemated
+      {"7k/5Q2/8/8/8/8/8/K7 b - - 0 1", false},     // Black stalemated
+  };
+  for (const auto& c : cases)
+    for (const u8 ply : {u8{3}, u8{10}})
+      for (const bool pv : {true, false}) {
+        SCOPED_TRACE(std::string(c.fen) + " ply " + std::to_string(ply) + (pv ? " pv" : " non-pv"));
+        load(c.fen);
+        const Side mover = bitboard.colour_move == 1 ? WHITE : BLACK;
+        const i32 expected = c.mated ? mated_at(mover, ply) : 0;
+        fill(pv_store);
+        for (int p = 0; p < ply; ++p) pv_store.path[p] = 1000 + p;
+        const i32 alpha = pv ? -INFINITE_SCORE : lower(-50), beta = pv ? INFINITE_SCORE : upper(-50);
+        // Remaining depth 4: no razoring; the null move is barred.
+        EXPECT_EQ(search_node(alpha, beta, ply + 4, ply, pv, c.mated, true), expected);
+        EXPECT_EQ(search_control.nodes, 0u);
+        EXPECT_TRUE(table_empty());
+        const PvLine& line = pv_store.PV_best_point;
+        if (pv) {
+          EXPECT_EQ(line.length, ply);
+          EXPECT_EQ(line.score_move, expected);
+          for (int p = 0; p < ply; ++p) EXPECT_EQ(line.moves[p], static_cast<Move>(1000 + p));
+        } else {
+          EXPECT_TRUE(untouched(line));
+        }
+      }
+  EXPECT_EQ(mated_at(WHITE, 3), -997000);
+  EXPECT_EQ(mated_at(BLACK, 3), 997000);
+}
+
+// ---------------------------------------------------------------------------
+// Repetition
+
+// A table entry that cuts off a non-PV node of the live position at once.
+void store_cutting_entry(i32 score) {
+  hash_table.save_hash_score(Hash::lock_of(bitboard.hash_key), score, HASH_TYPE_CUTOFF, 60,
+                             hash_table.index_of(bitboard.hash_key));
+}
+
+TEST_F(MainSearch, RepetitionOnTheLineScoresZeroBeforeTheProbe) {
+  const struct {
+    const char* fen;
+    u8 ply, earlier;
+  } cases[] = {
+      {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", 4, 0},
+      {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 2 3", 5, 1},
+      {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", 6, 2},
+      {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", 8, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ply) + " repeats " + std::to_string(c.earlier));
+    load(c.fen);
+    const bool white = bitboard.colour_move == 1;
+    // For White the cut-off needs an entry at or above beta, for Black at or below alpha.
+    const i32 cut = white ? 12345 : -12345;
+    store_cutting_entry(cut);
+    auto node = [&](i32 alpha, i32 beta, bool pv) {
+      key_history.ply_keys[c.ply] = bitboard.hash_key;
+      return white ? search_white(alpha, beta, c.ply + 5, c.ply, MOVE_SIMPLE, pv, false, false)
+                   : search_black(alpha, beta, c.ply + 5, c.ply, MOVE_SIMPLE, pv, false, false);
+    };
+
+    // Without the earlier occurrence the entry settles the node.
+    key_history.ply_keys[0] = 0;
+    EXPECT_EQ(node(lower(0), upper(0), false), cut);
+
+    key_history.ply_keys[c.earlier] = bitboard.hash_key;
+    fill(move_lists[c.ply]);
+    EXPECT_EQ(node(lower(0), upper(0), false), 0);
+    EXPECT_EQ(search_control.nodes, 0u);
+    EXPECT_TRUE(untouched(move_lists[c.ply]));
+
+    // A PV node records the line up to its ply with score 0.
+    fill(pv_store);
+    for (int p = 0; p < c.ply; ++p) pv_store.path[p] = 2000 + p;
+    EXPECT_EQ(node(-INFINITE_SCORE, INFINITE_SCORE, true), 0);
+    const PvLine& line = pv_store.PV_best_point;
+    EXPECT_EQ(line.length, c.ply);
+    EXPECT_EQ(line.score_move, 0);
+    for (int p = 0; p < c.ply; ++p) EXPECT_EQ(line.moves[p], static_cast<Move>(2000 + p));
+    EXPECT_EQ(search_control.nodes, 0u);
+  }
+}
+
+// The game g1f3 g8f6 f3g1 f6g8 g1f3 puts Black to move at the root with the
+// knights' positions 1 to 5 in the game history.
+constexpr const char* kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+constexpr const char* kShuffle = "g1f3 g8f6 f3g1 f6g8 g1f3";
+
+TEST_F(MainSearch, ShallowPliesCompareWithTheGameAndDeepOnesDoNot) {
+  const struct {
+    const char* line;  // moves from the root
+    bool repetition;
+  } cases[] = {
+      // Ply 2 equals game position 3 (s = 7: entries 3 and 1 are compared).
+      {"g8f6 f3g1", true},
+      // Ply 6 equals game position 3 too, but from ply 4 only the search line counts.
+      {"b8c6 f3g1 c6b8 b1c3 g8f6 c3b1", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    load(kStart, kShuffle);
+    ASSERT_EQ(key_history.game_keys_last, 5);
+    std::vector<std::string> moves;
+    for (std::string rest = c.line; !rest.empty();) {
+      const std::size_t space = rest.find(' ');
+      moves.push_back(rest.substr(0, space));
+      rest = space == std::string::npos ? "" : rest.substr(space + 1);
+    }
+    MoveList scratch;
+    for (std::size_t i = 0; i < moves.size(); ++i) play(moves[i], static_cast<u8>(i), scratch);
+    const u8 ply = static_cast<u8>(moves.size());
+    ASSERT_EQ(bitboard.hash_key, key_history.game_keys[3]);
+    const i32 cut = bitboard.colour_move == 1 ? 12345 : -12345;
+    store_cutting_entry(cut);
+    EXPECT_EQ(search_node(lower(0), upper(0), ply + 5, ply, false), c.repetition ? 0 : cut);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Killers on cut-offs
+
+constexpr Move kOldKiller1 = 0x07ABCDEF, kOldKiller2 = 0x07FEDCBA;  // in no list
+
+TEST_F(MainSearch, CutOffRecordsAKillerUnlessByAPlainCapture) {
+  const struct {
+    const char* fen;
+    const char* move;
+    bool killer;
+  } cases[] = {
+      {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", false},
+      {"4k3/8/8/3p4/4P3/8/8/4K3 b - - 0 1", "d5e4", false},
+      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", true},
+      {"4k3/8/8/8/8/8/p7/4K3 b - - 0 1", "a2a1n", true},
+      {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8q", true},
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", true},
+      {"4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1", "d4e3", true},
+      {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", true},
+      {"r3k3/8/8/8/8/8/8/4K3 b q - 0 1", "e8c8", true},
+      {"4k3/8/8/8/8/8/8/4K2R w - - 0 1", "h1h2", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.fen) + " " + c.move);
+    load(c.fen);
+    const Move move = find_move(c.move);
+    ASSERT_NE(move, 0u);
+    make_hash_move(move);  // searched first
+    killer1[1] = kOldKiller1;
+    killer2[1] = kOldKiller2;
+    // A window that the first legal move always leaves on the far side.
+    const bool white = bitboard.colour_move == 1;
+    const i32 alpha = white ? -INFINITE_SCORE : INFINITE_SCORE - 1, beta = alpha + 1;
+    search_node(alpha, beta, 2, 1, true);
+    EXPECT_EQ(killer1[1], c.killer ? move : kOldKiller1);
+    EXPECT_EQ(killer2[1], c.killer ? kOldKiller1 : kOldKiller2);
+    // Cut off by that move, and stored so under the node's own key.
+    EXPECT_TRUE(move_stored(bitboard.hash_key));
+    EXPECT_EQ(entry_of(bitboard.hash_key).best_move, move);
+    EXPECT_EQ(entry_of(bitboard.hash_key).score_type, HASH_TYPE_CUTOFF);
+  }
+}
+
+TEST_F(MainSearch, CutOffByTheFirstKillerLeavesBothTables) {
+  load("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
+  const Move castle = find_move("e1g1");
+  killer1[1] = castle;
+  killer2[1] = kOldKiller2;
+  search_node(-INFINITE_SCORE, -INFINITE_SCORE + 1, 2, 1, true);
+  EXPECT_EQ(entry_of(bitboard.hash_key).best_move, castle);  // the killer came first and cut off
+  EXPECT_EQ(killer1[1], castle);
+  EXPECT_EQ(killer2[1], kOldKiller2);
+}
+
+// ---------------------------------------------------------------------------
+// Null move
+
+// White far ahead, Black with pawns to move (never stalemated).
+constexpr const char* kWhiteAhead = "4k3/pppp4/8/8/8/8/8/Q3K2R w - - 0 1";
+constexpr const char* kBlackAhead = "q3k2r/8/8/8/8/8/PPPP4/4K3 b - - 0 1";
+
+TEST_F(MainSearch, NullMoveCutOffCountsNoNodesAtRemainingDepthFive) {
+  for (const char* fen : {kWhiteAhead, kBlackAhead}) {
+    SCOPED_TRACE(fen);
+    load(fen);
+    const bool white = bitboard.colour_move == 1;
+    const i32 bound = white ? -1000 : 1000;  // hopeless for the side behind
+    at_ply(2);
+    fill(move_lists[2]);
+    Bitboard before;
+    copy_bitboard(before, bitboard);
+    // Fail-hard: the null move answers the far bound itself, before any move is generated.
+    EXPECT_EQ(search_node(lower(bound), upper(bound), 7, 2, false), white ? upper(bound) : lower(bound));
+    EXPECT_EQ(search_control.nodes, 0u);
+    EXPECT_TRUE(untouched(move_lists[2]));
+    EXPECT_TRUE(same_position(before, bitboard));
+  }
+}
+
+TEST_F(MainSearch, NullMoveIsTriedOnlyUnderAllItsConditions) {
+  const struct {
+    const char* what;
+    u8 null_move_on;
+    bool no_null, pv_node, in_check;
+    u32 last_kind;
+    bool tried;
+  } cases[] = {
+      {"all conditions hold", 1, false, false, false, MOVE_SIMPLE, true},
+      {"after en passant", 1, false, false, false, MOVE_TAKING_PASSAGE, true},
+      {"after a capturing promotion", 1, false, false, false, MOVE_CAPTURE_PROMOTION_QUEEN, true},
+      {"after castling", 1, false, false, false, MOVE_SHORT_CASTLING, true},
+      {"switched off", 0, false, false, false, MOVE_SIMPLE, false},
+      {"barred in the subtree", 1, true, false, false, MOVE_SIMPLE, false},
+      {"after a plain capture", 1, false, false, false, MOVE_CAPTURE, false},
+      {"in check", 1, false, false, true, MOVE_SIMPLE, false},
+      {"PV node", 1, false, true, false, MOVE_SIMPLE, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    load(kWhiteAhead);
+    search_control.null_move_on = c.null_move_on;
+    const i32 result = search_node(-1000, -999, 7, 2, c.pv_node, c.in_check, c.no_null, c.last_kind);
+    if (c.tried) {
+      EXPECT_EQ(result, -999);
+      EXPECT_EQ(search_control.nodes, 0u);
+    } else {
+      EXPECT_GT(search_control.nodes, 0u);  // the move loop ran
+    }
+  }
+}
+
+// The null move of the side to move made by hand: pass, search the opponent
+// with the zero window at depth_limit - 3 one ply down without null moves,
+// and put the position, the key and the node count back.
+i32 hand_null_search(i32 bound, u8 depth_limit, u8 ply) {
+  Bitboard& b = bitboard;
+  const u8 yes = b.taking_passage_yes, x = b.taking_passage_x, y = b.taking_passage_y;
+  const u64 key = b.hash_key, nodes = search_control.nodes;
+  const bool white = b.colour_move == 1;
+  if (yes) b.hash_key ^= en_passant_key(x, y);
+  b.hash_key ^= key_colour_move;
+  b.taking_passage_yes = b.taking_passage_x = b.taking_passage_y = 0;
+  b.colour_move ^= 1;
+  const u8 child = static_cast<u8>(ply + 1), limit = static_cast<u8>(depth_limit - 3);
+  key_history.ply_keys[child] = b.hash_key;
+  const i32 s = white ? search_black(bound, bound + 1, limit, child, MOVE_SIMPLE, false, false, true)
+                      : search_white(bound - 1, bound, limit, child, MOVE_SIMPLE, false, false, true);
+  b.taking_passage_yes = yes;
+  b.taking_passage_x = x;
+  b.taking_passage_y = y;
+  b.colour_move ^= 1;
+  b.hash_key = key;
+  search_control.nodes = nodes;
+  return s;
+}
+
+TEST_F(MainSearch, NodesCountNothingOfTheNullMoveSubtreeButTheVerification) {
+  const struct {
+    const char* fen;
+    i32 bound;  // White's alpha / Black's beta
+    u8 depth_limit;
+    bool succeeds;
+  } cases[] = {
+      // Remaining depth 9: the null move fails high and the verification decides.
+      {kWhiteAhead, -1000, 11, true},
+      {kBlackAhead, 1000, 11, true},
+      // Remaining depth 5 in a balanced position: the null move fails and the moves are searched.
+      {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", 40, 7, false},
+      {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 2 3", -40, 7, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fen);
+    load(c.fen);
+    const bool white = bitboard.colour_move == 1;
+    const i32 alpha = white ? c.bound : c.bound - 1, beta = alpha + 1;
+    const u8 ply = 2;
+    const i32 result = search_node(alpha, beta, c.depth_limit, ply, false);
+    const u64 with_null = search_control.nodes;
+    EXPECT_GT(with_null, 0u);
+
+    // The same from an empty table: the null-move search by hand, then what
+    // the node does after it (the verification, or the node without its null move).
+    hash_table.clear_hash();
+    reset_control();
+    at_ply(ply);
+    const i32 s = hand_null_search(white ? alpha : beta, c.depth_limit, ply);
+    EXPECT_EQ(search_control.nodes, 0u);
+    EXPECT_EQ(white ? s >= beta : s <= alpha, c.succeeds);
+    if (c.succeeds) {
+      EXPECT_EQ(result, white ? beta : alpha);
+      const u8 limit = static_cast<u8>(c.depth_limit - 5);
+      const i32 v = white ? search_white(beta - 1, beta, limit, ply, MOVE_SIMPLE, false, false, true)
+                          : search_black(alpha, alpha + 1, limit, ply, MOVE_SIMPLE, false, false, true);
+      EXPECT_TRUE(white ? v >= beta : v <= alpha);
+    } else {
+      // A plain capture before the node bars its null move and nothing else.
+      EXPECT_EQ(search_node(alpha, beta, c.depth_limit, ply, false, false, false, MOVE_CAPTURE), result);
+    }
+    EXPECT_EQ(search_control.nodes, with_null);
+  }
+}
+
+TEST_F(MainSearch, NullMoveWritesItsKeyIntoTheNextPlySlot) {
+  const char* fens[] = {
+      kWhiteAhead,
+      kBlackAhead,
+      "4k3/ppp5/8/3pP3/8/8/8/Q3K2R w - d6 0 1",  // the en passant terms come out
+  };
+  for (const char* fen : fens) {
+    SCOPED_TRACE(fen);
+    load(fen);
+    // The key of the position after the pass, from scratch.
+    Bitboard saved;
+    copy_bitboard(saved, bitboard);
+    bitboard.colour_move ^= 1;
+    bitboard.taking_passage_yes = bitboard.taking_passage_x = bitboard.taking_passage_y = 0;
+    const u64 passed = fresh_key();
+    copy_bitboard(bitboard, saved);
+
+    const bool white = bitboard.colour_move == 1;
+    const i32 bound = white ? -1000 : 1000;
+    key_history.ply_keys[3] = 0x5157A1E;  // a sibling's key left behind
+    EXPECT_EQ(search_node(lower(bound), upper(bound), 7, 2, false), white ? upper(bound) : lower(bound));
+    EXPECT_EQ(search_control.nodes, 0u);  // nothing but the null move ran at ply 2
+    EXPECT_EQ(key_history.ply_keys[3], passed);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Late-move reduction, seen in the remaining depth each child stored
+
+struct ChildDepth {
+  std::string move;
+  int stored;  // remaining depth of the child's table entry; -1: none
+  bool check;
+};
+
+// Searches a non-PV node at ply 1 with remaining depth 6 and a window that
+// every move fails low against, then reads back the depth each legal child
+// was searched to. Null moves are off so that every child stores its result.
+std::vector<ChildDepth> child_depths(const MoveList& list, u8 ply) {
+  std::vector<ChildDepth> out;
+  for (int i = 0; i < list.move_count; ++i) {
+    const u64 key = child_key(list, i, ply);
+    if (!key) continue;
+    const HashEntry& e = entry_of(key);
+    out.push_back({move_text(list.move[i]), e.score_lock == Hash::lock_of(key) ? e.score_depth : -1,
+                   gives_check_after(list, i, ply)});
+  }
+  return out;
+}
+
+class Reductions : public MainSearch {
+ protected:
+  // The ordered list of the node and the depth of every legal child.
+  std::vector<ChildDepth> search_quiet_node(const char* fen, bool in_check, Move killer = 0) {
+    load(fen);
+    search_control.null_move_on = 0;
+    killer1[1] = kOldKiller1;
+    killer2[1] = killer;
+    search_node(3000, 3001, 7, 1, false, in_check);
+    return child_depths(move_lists[1], 1);
+  }
+};
+
+// No captures for White; the rook gives check from d8.
+constexpr const char* kQuiet = "4k3/6pp/8/8/8/8/PP6/3RK3 w - - 0 1";
+
+TEST_F(Reductions, LateQuietMovesAreReducedButNotTheFirstOrChecks) {
+  const std::vector<ChildDepth> children = search_quiet_node(kQuiet, false);
+  ASSERT_GT(children.size(), 5u);
+  bool saw_check = false;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const ChildDepth& c = children[i];
+    SCOPED_TRACE(c.move);
+    // Full depth leaves 5 below the child; a check one more; a reduced probe one less.
+    const int expected = c.check ? 6 : i == 0 ? 5 : 4;
+    EXPECT_EQ(c.stored, expected);
+    saw_check |= c.check;
+  }
+  EXPECT_TRUE(saw_check);
+}
+
+TEST_F(Reductions, AKillerIsNotReduced) {
+  const std::vector<ChildDepth> plain = search_quiet_node(kQuiet, false);
+  const Move second = move_lists[1].move[1];
+  ASSERT_FALSE(plain[1].check);
+  ASSERT_EQ(plain[1].stored, 4);
+  // Without captures the second killer goes to position 1, where it already is.
+  const std::vector<ChildDepth> with_killer = search_quiet_node(kQuiet, false, second);
+  ASSERT_EQ(move_lists[1].move[1], second);
+  EXPECT_EQ(with_killer[1].stored, 5);
+  for (std::size_t i = 2; i < with_killer.size(); ++i)
+    if (!with_killer[i].check) {
+      EXPECT_EQ(with_killer[i].stored, 4) << with_killer[i].move;
+    }
+}
+
+TEST_F(Reductions, NoMoveOfANodeInCheckIsReduced) {
+  // The rook on e4 checks; only the king's three steps are legal.
+  const std::vector<ChildDepth> children = search_quiet_node("k7/6pp/8/8/4r3/8/PP6/3RK3 w - - 0 1", true);
+  ASSERT_EQ(children.size(), 3u);
+  for (const ChildDepth& c : children) EXPECT_EQ(c.stored, 5) << c.move;
+}
+
+}  // namespace
