@@ -6,7 +6,7 @@ import { performance } from 'node:perf_hooks';
 // First words of the lines an engine may write in UCI.
 const UCI_WORDS = new Set(['id', 'option', 'uciok', 'readyok', 'info', 'bestmove',
   'copyprotection', 'registration']);
-const MAX_EXAMPLES = 5;
+export const MAX_EXAMPLES = 5;
 export const HANDSHAKE_TIMEOUT_MS = 10000;   // default wait for "uciok" and "readyok"
 
 // A crash (the process ended or could not start) or a hang (no answer in time).

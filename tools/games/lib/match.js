@@ -1,10 +1,9 @@
-// Runs a match of two engines over several games at once: one pair of engine
-// processes per worker, restarted after a crash or hang; writes the PGN file
-// and the summary.
+// Runs a match of two engines over several games at once, each worker thread
+// with its own pair of engine processes; writes the PGN file and the summary.
 import fs from 'node:fs';
 import path from 'node:path';
-import { UciEngine, EngineFault, newEngineStats } from './engine.js';
-import { playGame, GRACE_MS } from './game.js';
+import { Worker } from 'node:worker_threads';
+import { newEngineStats, MAX_EXAMPLES } from './engine.js';
 import { eloEstimate, formatElo } from './score.js';
 
 const FAULT_KINDS = [['illegal', 'illegal moves'], ['forfeit', 'time forfeits'], ['crash', 'crashes'],
@@ -13,112 +12,100 @@ const FAULT_KINDS = [['illegal', 'illegal moves'], ['forfeit', 'time forfeits'],
 // config: { a, b: resolved engines; openings; games; limits; tcLabel; concurrency;
 //           outDir; quiet; debug; log(text) }
 export async function runMatch(config) {
-  const { a, b, openings, games, limits, concurrency, outDir } = config;
+  const { a, b, openings, games, limits, outDir } = config;
   const log = config.quiet ? () => {} : (config.log ?? ((text) => process.stdout.write(`${text}\n`)));
   fs.mkdirSync(outDir, { recursive: true });
   const pgnPath = path.join(outDir, 'games.pgn');
   fs.writeFileSync(pgnPath, '');
-  const stats = { A: newEngineStats(), B: newEngineStats() };
   const specs = { A: a, B: b };
   const records = [];
   const tally = { w: 0, d: 0, l: 0 };
-  let next = 0;
+  const workerStats = [];
   let aborted = null;
   let stopping = false;
-  const live = new Set();
-
-  const onSignal = () => {
-    stopping = true;
-    for (const engine of live) engine.kill();
-  };
-  process.once('SIGINT', onSignal);
-  process.once('SIGTERM', onSignal);
+  const workers = [];
 
   const schedule = [];
   for (let i = 0; i < games; i += 1) {
     schedule.push({ gameNo: i + 1, opening: openings[Math.floor(i / 2) % openings.length], aWhite: i % 2 === 0 });
   }
+  let next = 0;
 
-  async function worker(k) {
-    const cwd = path.join(outDir, 'work', `${k}`);
-    fs.mkdirSync(cwd, { recursive: true });
-    // The hand-shake gets twice the grace of a move: 10 s by default.
-    const handshakeMs = 2 * (limits.graceMs ?? GRACE_MS);
-    const engines = {
-      A: new UciEngine({ ...specs.A, cwd, handshakeMs }, stats.A),
-      B: new UciEngine({ ...specs.B, cwd, handshakeMs }, stats.B),
-    };
-    for (const [id, engine] of Object.entries(engines)) {
-      live.add(engine);
-      if (config.debug) engine.log = (dir, text) => process.stderr.write(`[${k} ${specs[id].name}] ${dir} ${text}\n`);
-    }
-    try {
-      while (next < schedule.length && !stopping && !aborted) {
-        const game = schedule[next];
-        next += 1;
-        const ids = game.aWhite ? { w: 'A', b: 'B' } : { w: 'B', b: 'A' };
-        let record = null;
-        for (const side of ['w', 'b']) {
-          const id = ids[side];
-          const engine = engines[id];
-          if (engine.alive) continue;
-          engine.gameNo = game.gameNo;
-          try {
-            await engine.start();
-          } catch (err) {
-            if (!(err instanceof EngineFault)) throw err;
-            await engine.stop();
-            if (/^cannot run/.test(err.detail)) {
-              aborted = `${specs[id].name}: ${err.detail}`;
-              return;
-            }
-            const detail = `${specs[id].name} at start: ${err.detail}`;
-            stats[id][err.kind] += 1;
-            record = { gameNo: game.gameNo, opening: game.opening, result: side === 'w' ? '0-1' : '1-0',
-              termination: err.kind, detail, faults: [{ id, kind: err.kind, detail }], plies: 0,
-              moves: [...game.opening.moves], sans: [...game.opening.sans] };
-            break;
-          }
+  const stopAll = () => {
+    for (const worker of workers) worker.postMessage({ type: 'stop' });
+  };
+  const onSignal = () => {
+    stopping = true;
+    stopAll();
+  };
+  process.once('SIGINT', onSignal);
+  process.once('SIGTERM', onSignal);
+
+  const onRecord = (record) => {
+    record.white = specs[record.aWhite ? 'A' : 'B'].name;
+    record.black = specs[record.aWhite ? 'B' : 'A'].name;
+    records.push(record);
+    const aScore = scoreFor(record.result, record.aWhite);
+    tally[aScore === 1 ? 'w' : aScore === 0 ? 'l' : 'd'] += 1;
+    fs.appendFileSync(pgnPath, pgnOf(record, config));
+    log(`game ${record.gameNo}/${games}: ${record.white} - ${record.black} ${record.result} ` +
+      `(${record.termination}${record.detail ? `: ${record.detail}` : ''})  ` +
+      `${specs.A.name} +${tally.w} =${tally.d} -${tally.l}`);
+  };
+
+  const count = Math.max(1, Math.min(config.concurrency, games));
+  const finished = [];
+  for (let k = 0; k < count; k += 1) {
+    const worker = new Worker(new URL('./worker.js', import.meta.url), {
+      workerData: { specs, limits, cwd: path.join(outDir, 'work', `${k}`), debug: Boolean(config.debug), k },
+    });
+    workers.push(worker);
+    finished.push(new Promise((resolve) => {
+      worker.on('message', (message) => {
+        if (message.type === 'ask') {
+          const game = stopping || aborted || next >= schedule.length ? null : schedule[next++];
+          worker.postMessage({ type: 'game', game });
+        } else if (message.type === 'record' || message.type === 'stats') {
+          workerStats[k] = message.stats;
+          if (message.type === 'record') onRecord(message.record);
+        } else if (message.type === 'abort') {
+          aborted = aborted ?? message.reason;
+          stopAll();
         }
-        if (!record) {
-          record = await playGame({
-            players: { w: { engine: engines[ids.w], id: ids.w }, b: { engine: engines[ids.b], id: ids.b } },
-            opening: game.opening, limits, gameNo: game.gameNo,
-          });
-        }
-        if (stopping) break;
-        // A hung engine is killed; a crashed one is gone already. Both start afresh next game.
-        for (const fault of record.faults) if (fault.kind === 'hang') await engines[fault.id].stop();
-        record.white = specs[ids.w].name;
-        record.black = specs[ids.b].name;
-        record.aWhite = game.aWhite;
-        records.push(record);
-        const aScore = scoreFor(record.result, game.aWhite);
-        tally[aScore === 1 ? 'w' : aScore === 0 ? 'l' : 'd'] += 1;
-        fs.appendFileSync(pgnPath, pgnOf(record, config));
-        log(`game ${record.gameNo}/${games}: ${record.white} - ${record.black} ${record.result} ` +
-          `(${record.termination}${record.detail ? `: ${record.detail}` : ''})  ` +
-          `${specs.A.name} +${tally.w} =${tally.d} -${tally.l}`);
-      }
-    } finally {
-      await Promise.all(Object.values(engines).map((engine) => engine.quit()));
-      for (const engine of Object.values(engines)) live.delete(engine);
-    }
+      });
+      worker.on('error', (err) => {
+        aborted = aborted ?? `worker ${k}: ${err.stack ?? err.message}`;
+        stopAll();
+      });
+      worker.on('exit', resolve);
+    }));
   }
-
-  const workers = [];
-  for (let k = 0; k < Math.max(1, Math.min(concurrency, games)); k += 1) workers.push(worker(k));
-  await Promise.all(workers);
+  await Promise.all(finished);
   process.removeListener('SIGINT', onSignal);
   process.removeListener('SIGTERM', onSignal);
   if (aborted) throw new Error(aborted);
 
   records.sort((x, y) => x.gameNo - y.gameNo);
   fs.writeFileSync(pgnPath, records.map((record) => pgnOf(record, config)).join(''));
+  const stats = { A: mergeStats(workerStats.map((s) => s?.A)), B: mergeStats(workerStats.map((s) => s?.B)) };
   const summary = summarize(records, stats, config, stopping);
   fs.writeFileSync(path.join(outDir, 'summary.txt'), summary.text);
   fs.writeFileSync(path.join(outDir, 'summary.json'), `${JSON.stringify(summary.data, null, 2)}\n`);
   return summary;
+}
+
+// Adds up one engine's figures from every worker.
+function mergeStats(list) {
+  const total = newEngineStats();
+  for (const s of list) {
+    if (!s) continue;
+    for (const key of ['illegal', 'forfeit', 'crash', 'hang', 'diagnostic', 'moves']) total[key] += s[key];
+    if (s.minClockLeftMs !== null) total.minClockLeftMs = Math.min(total.minClockLeftMs ?? Infinity, s.minClockLeftMs);
+    if (s.maxOverMs !== null) total.maxOverMs = Math.max(total.maxOverMs ?? -Infinity, s.maxOverMs);
+    total.examples.push(...s.examples);
+  }
+  total.examples = total.examples.sort((x, y) => x.game - y.game).slice(0, MAX_EXAMPLES);
+  return total;
 }
 
 // 1, 0.5 or 0 for engine A.

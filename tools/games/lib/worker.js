@@ -1,0 +1,94 @@
+// One match worker in its own thread: a pair of engine processes playing the
+// games the main thread hands out, so the timing of one game never waits on
+// the work of another.
+import { parentPort, workerData } from 'node:worker_threads';
+import fs from 'node:fs';
+import { UciEngine, EngineFault, newEngineStats } from './engine.js';
+import { playGame, GRACE_MS } from './game.js';
+
+const { specs, limits, cwd, debug, k } = workerData;
+const stats = { A: newEngineStats(), B: newEngineStats() };
+let stopping = false;
+let answer = null;   // resolves the pending request for a game
+
+fs.mkdirSync(cwd, { recursive: true });
+// The hand-shake gets twice the grace of a move: 10 s by default.
+const handshakeMs = 2 * (limits.graceMs ?? GRACE_MS);
+const engines = {
+  A: new UciEngine({ ...specs.A, cwd, handshakeMs }, stats.A),
+  B: new UciEngine({ ...specs.B, cwd, handshakeMs }, stats.B),
+};
+if (debug) {
+  for (const [id, engine] of Object.entries(engines)) {
+    engine.log = (dir, text) => process.stderr.write(`[${k} ${specs[id].name}] ${dir} ${text}\n`);
+  }
+}
+
+parentPort.on('message', (message) => {
+  if (message.type === 'game') {
+    const resolve = answer;
+    answer = null;
+    resolve(message.game);
+  } else if (message.type === 'stop') {
+    stopping = true;
+    for (const engine of Object.values(engines)) engine.kill();
+    if (answer) answer(null);
+  }
+});
+
+function nextGame() {
+  return new Promise((resolve) => {
+    answer = resolve;
+    parentPort.postMessage({ type: 'ask' });
+  });
+}
+
+// Starts the engines that are not running; a failure there loses the game.
+async function startEngines(game, ids) {
+  for (const side of ['w', 'b']) {
+    const id = ids[side];
+    const engine = engines[id];
+    if (engine.alive) continue;
+    engine.gameNo = game.gameNo;
+    try {
+      await engine.start();
+    } catch (err) {
+      if (!(err instanceof EngineFault)) throw err;
+      await engine.stop();
+      if (/^cannot run/.test(err.detail)) return { abort: `${specs[id].name}: ${err.detail}` };
+      const detail = `${specs[id].name} at start: ${err.detail}`;
+      stats[id][err.kind] += 1;
+      return {
+        record: { gameNo: game.gameNo, opening: game.opening, result: side === 'w' ? '0-1' : '1-0',
+          termination: err.kind, detail, faults: [{ id, kind: err.kind, detail }], plies: 0,
+          moves: [...game.opening.moves], sans: [...game.opening.sans] },
+      };
+    }
+  }
+  return {};
+}
+
+try {
+  for (let game = await nextGame(); game && !stopping; game = await nextGame()) {
+    const ids = game.aWhite ? { w: 'A', b: 'B' } : { w: 'B', b: 'A' };
+    const started = await startEngines(game, ids);
+    if (started.abort) {
+      parentPort.postMessage({ type: 'abort', reason: started.abort });
+      break;
+    }
+    const record = started.record ?? await playGame({
+      players: { w: { engine: engines[ids.w], id: ids.w }, b: { engine: engines[ids.b], id: ids.b } },
+      opening: game.opening, limits, gameNo: game.gameNo,
+    });
+    if (stopping) break;
+    // A hung engine is killed; a crashed one is gone already. Both start afresh next game.
+    for (const fault of record.faults) if (fault.kind === 'hang') await engines[fault.id].stop();
+    record.aWhite = game.aWhite;
+    parentPort.postMessage({ type: 'record', record, stats });
+  }
+} finally {
+  await Promise.all(Object.values(engines).map((engine) => engine.quit()));
+  // After a stop the last game's figures are not kept: its end was the harness's doing.
+  if (!stopping) parentPort.postMessage({ type: 'stats', stats });
+  parentPort.close();
+}
