@@ -521,4 +521,173 @@ TEST_F(Reductions, NoMoveOfANodeInCheckIsReduced) {
   for (const ChildDepth& c : children) EXPECT_EQ(c.stored, 5) << c.move;
 }
 
+// ---------------------------------------------------------------------------
+// Ply bounds
+
+constexpr const char* kKiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+constexpr const char* kKiwipeteBlack = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1";
+
+TEST_F(MainSearch, PlyHundredIsAHorizonAndAQuiescenceLeafWhateverRemains) {
+  for (const char* fen : {kKiwipete, kKiwipeteBlack}) {
+    load(fen);
+    const i32 s = recounted_static_score();
+    const struct {
+      i32 alpha, beta;
+      bool pv_node, recorded;
+    } windows[] = {
+        {s - 1, s + 1, true, true},  // strictly inside: a PV leaf
+        {s, s + 10, true, false},
+        {s - 10, s, true, false},
+        {s - 1, s + 1, false, false},
+    };
+    for (const auto& w : windows) {
+      SCOPED_TRACE(std::string(fen) + " window " + std::to_string(w.alpha - s) + ".." + std::to_string(w.beta - s));
+      fill(move_lists[MAX_PLY]);
+      fill(quiesce_lists[MAX_PLY]);
+      fill(pv_store);
+      for (int p = 0; p < MAX_PLY; ++p) pv_store.path[p] = 3000 + p;
+      search_control.poll_count = 7;
+      EXPECT_EQ(search_node(w.alpha, w.beta, 150, MAX_PLY, w.pv_node), s);
+      EXPECT_EQ(search_control.poll_count, 8);  // polled as a horizon node
+      EXPECT_EQ(search_control.nodes, 0u);
+      EXPECT_TRUE(untouched(move_lists[MAX_PLY]));
+      EXPECT_TRUE(untouched(quiesce_lists[MAX_PLY]));  // stood pat with captures on the board
+      const PvLine& line = pv_store.PV_best_point;
+      if (w.recorded) {
+        EXPECT_EQ(line.length, MAX_PLY);
+        EXPECT_EQ(line.score_move, s);
+        for (int p = 0; p < MAX_PLY; ++p) EXPECT_EQ(line.moves[p], static_cast<Move>(3000 + p));
+      } else {
+        EXPECT_TRUE(untouched(line));
+      }
+    }
+  }
+}
+
+TEST_F(MainSearch, LinesThatWouldRunPastTheTablesEndAtTheLastPly) {
+  // Checks extend the horizon, so a depth limit of 150 from ply 97 leaves
+  // plies 97 to 99 to the main search and every line meets ply 100.
+  for (const char* fen : {kKiwipete, kKiwipeteBlack, "6k1/5ppp/8/8/8/8/1q3PPP/3Q2K1 w - - 0 1"}) {
+    SCOPED_TRACE(fen);
+    load(fen);
+    Bitboard before;
+    copy_bitboard(before, bitboard);
+    fill(move_lists[MAX_PLY]);
+    fill(quiesce_lists[MAX_PLY]);
+    fill(move_lists[MAX_PLY - 1]);
+    const i32 score = search_node(-INFINITE_SCORE, INFINITE_SCORE, 150, 97, true);
+    EXPECT_FALSE(untouched(move_lists[MAX_PLY - 1]));  // the last interior ply was reached
+    EXPECT_TRUE(untouched(move_lists[MAX_PLY]));
+    EXPECT_TRUE(untouched(quiesce_lists[MAX_PLY]));
+    EXPECT_TRUE(same_position(before, bitboard));
+    EXPECT_LE(pv_store.PV_best_point.length, MAX_PLY);
+    EXPECT_EQ(pv_store.PV_best_point.score_move, score);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Nothing stored after the stop
+
+// Stops the search at the given horizon node (the wall-clock deadline is long past).
+void stop_after_horizon_nodes(u16 count) {
+  search_control.deadline_us = 1;
+  search_control.deadline_interval = count;
+}
+
+TEST_F(MainSearch, NothingIsStoredInTheTableOrTheKillersOnceTheStopIsSet) {
+  // Material is level (no razoring or futility) and White's doubled pawns
+  // make every real score fail low against (-11, -10), while the zeros
+  // returned after the stop cut off.
+  constexpr const char* fen = "4k3/pp6/8/8/8/P7/P7/4K3 w - - 0 1";
+  load(fen);
+  search_control.null_move_on = 0;
+  EXPECT_LE(search_node(-11, -10, 6, 1, false), -11);
+  EXPECT_GT(search_control.poll_count, 20);
+  EXPECT_TRUE(score_stored(bitboard.hash_key));
+
+  load(fen);
+  search_control.null_move_on = 0;
+  stop_after_horizon_nodes(10);
+  EXPECT_EQ(search_node(-11, -10, 6, 1, false), 0);
+  EXPECT_EQ(search_control.stop, 1);
+  EXPECT_GT(search_control.nodes, 1u);
+  EXPECT_FALSE(score_stored(bitboard.hash_key));
+  EXPECT_FALSE(move_stored(bitboard.hash_key));
+  EXPECT_EQ(killer1[1], 0u);
+  EXPECT_EQ(killer2[1], 0u);
+}
+
+TEST_F(MainSearch, RootStoresNothingAfterTheStop) {
+  for (const bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped ? "stopped" : "complete");
+    load("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    root_key = bitboard.hash_key;
+    root_list = all_moves();
+    if (stopped) stop_after_horizon_nodes(20);
+    testing::internal::CaptureStdout();
+    root_search_white(4);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+    EXPECT_EQ(search_control.stop, stopped ? 1 : 0);
+    EXPECT_EQ(score_stored(root_key), !stopped);
+    EXPECT_EQ(move_stored(root_key), !stopped);
+    if (!stopped) {
+      EXPECT_EQ(entry_of(root_key).score_depth, 4);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Tactics through the whole driver (answers checked with another engine)
+
+class Tactics : public SearchFixture {
+ protected:
+  // The driver opens its log in the working directory: keep it out of the tree.
+  void SetUp() override {
+    SearchFixture::SetUp();
+    kept_ = std::filesystem::current_path();
+    char name[] = "/tmp/zelkor-tactics-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(kept_);
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path kept_, dir_;
+};
+
+TEST_F(Tactics, MatesAndAWonPieceAtTheirDepth) {
+  const struct {
+    const char* what;
+    const char* fen;
+    int depth;
+    const char* best;
+  } cases[] = {
+      {"back-rank mate in 1", "6k1/5ppp/8/8/8/8/8/4R1K1 w - - 0 1", 1, "e1e8"},
+      {"back-rank mate in 1, Black", "4r1k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", 1, "e8e1"},
+      {"queen takes f7 mate", "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", 2, "h5f7"},
+      {"queen takes f2 mate", "rnb1k1nr/pppp1ppp/8/2b1p3/4P2q/2N2N2/PPPP1PPP/R1BQKB1R b KQkq - 4 4", 2, "h4f2"},
+      {"mate in 2: knight check, bishop mates",
+       "r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", 5, "d5f6"},
+      {"mate in 2, Black", "r2Bk2r/ppp2ppp/3p4/2bNp3/2Pnn1b1/3P4/PP2NPPP/R2QKB1R b KQkq - 1 1", 5, "d4f3"},
+      {"mate in 3: double check, queen sacrifice, smothered", "r5k1/5Npp/8/8/2Q5/8/6PP/7K w - - 0 1", 6, "f7h6"},
+      {"smothered mate in 3, Black", "7k/6pp/8/2q5/8/8/5nPP/R5K1 b - - 0 1", 6, "f2h3"},
+      {"knight forks king and queen", "2q1k3/7p/8/1N6/8/8/PP6/4K3 w - - 0 1", 4, "b5d6"},
+      {"knight forks king and queen, Black", "4k3/pp6/8/8/1n6/8/7P/2Q1K3 b - - 0 1", 4, "b4d3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    load(c.fen);
+    testing::internal::CaptureStdout();
+    go_command("go depth " + std::to_string(c.depth));
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::size_t at = out.rfind("bestmove ");
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.substr(at + 9, std::string(c.best).size()), c.best) << out.substr(at);
+    EXPECT_EQ(out.find("ERROR"), std::string::npos);
+  }
+}
+
 }  // namespace
