@@ -182,7 +182,7 @@ function summarize(records, stats, config, interrupted) {
   const points = count.w + count.d / 2;
   lines.push(`${a.name}: +${count.w} =${count.d} -${count.l}  score ${points}/${records.length}` +
     ` = ${(100 * estimate.score).toFixed(1)}%  (as White +${asWhite.w} =${asWhite.d} -${asWhite.l})`);
-  lines.push(`Elo difference: ${formatElo(estimate)} (95%)`);
+  lines.push(`Elo difference: ${formatElo(estimate)}`);
   lines.push(`Terminations: ${Object.entries(terminations).sort((x, y) => y[1] - x[1])
     .map(([name, n]) => `${name} ${n}`).join(', ') || 'none'}`);
   const width = Math.max(a.name.length, b.name.length, 10);
@@ -213,7 +213,7 @@ function summarize(records, stats, config, interrupted) {
     a: { name: a.name, argv: a.argv, options: a.options }, b: { name: b.name, argv: b.argv, options: b.options },
     limits: config.limits, timeControl: config.tcLabel, concurrency: Math.min(config.concurrency, config.games), interrupted,
     games: records.length, wins: count.w, draws: count.d, losses: count.l, score: estimate.score,
-    elo: estimate.elo, eloMargin95: estimate.margin, terminations,
+    elo: estimate.elo, eloMargin95: estimate.margin, eloLow95: estimate.low, eloHigh95: estimate.high, terminations,
     faults: { A: stats.A, B: stats.B }, faultRecords,
     results: records.map((r) => ({ game: r.gameNo, white: r.white, black: r.black, result: r.result,
       termination: r.termination, detail: r.detail, plies: r.plies, opening: r.opening.text })),

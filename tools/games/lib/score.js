@@ -16,13 +16,13 @@ export function eloEstimate(wins, draws, losses) {
   const halfWidth = 1.959964 * Math.sqrt(variance / games);
   const low = eloFromScore(score - halfWidth);
   const high = eloFromScore(score + halfWidth);
-  return { games, score, elo: eloFromScore(score), margin: (high - low) / 2 };
+  return { games, score, elo: eloFromScore(score), margin: (high - low) / 2, low, high };
 }
 
-export function formatElo({ elo, margin }) {
+// "+12.3 +/- 45.6 (95%: -33.1 to +58.0)": the interval is not symmetric on the Elo scale.
+export function formatElo({ elo, margin, low, high }) {
   if (Number.isNaN(elo)) return 'n/a';
-  const sign = (x) => (x > 0 ? '+' : '');
-  const number = (x) => (Number.isFinite(x) ? `${sign(x)}${x.toFixed(1)}` : `${x > 0 ? '+' : '-'}inf`);
+  const number = (x) => (Number.isFinite(x) ? `${x > 0 ? '+' : ''}${x.toFixed(1)}` : `${x > 0 ? '+' : '-'}inf`);
   const plusMinus = Number.isFinite(margin) ? margin.toFixed(1) : 'inf';
-  return `${number(elo)} +/- ${plusMinus}`;
+  return `${number(elo)} +/- ${plusMinus} (95%: ${number(low)} to ${number(high)})`;
 }
