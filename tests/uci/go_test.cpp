@@ -8,6 +8,7 @@
 #include <string>
 
 #include "child_process.h"
+#include "uci/clock.h"
 
 namespace {
 
@@ -206,4 +207,24 @@ TEST(ComputeTimeBudget, MoveTimeIsTheDeadlineAndDepthOrInfiniteHaveNone) {
   EXPECT_LT(compute_time_budget(parsed("go depth 7 wtime 1000 btime 1000"), 1, 0).deadline, 0.0);
   EXPECT_LT(compute_time_budget(parsed("go depth 5"), 1, 0).deadline, 0.0);
   EXPECT_LT(compute_time_budget(parsed("go infinite btime 100"), 0, 0).deadline, 0.0);
+}
+
+// The clocks are 64-bit in every build: readings past 2^32 microseconds
+// (71 minutes) still give the right differences.
+TEST(SearchClock, SixtyFourBitReadingsAndTheFloor) {
+  static_assert(sizeof(SearchClock::start) == 8 && sizeof(SearchClock::now) == 8);
+  EXPECT_DOUBLE_EQ(elapsed_seconds({0, 5000000000LL}), 5000.0);
+  EXPECT_DOUBLE_EQ(elapsed_seconds({4294967000LL, 4294967296LL + 2500000}), 2.500296);
+  EXPECT_DOUBLE_EQ(elapsed_seconds({100, 100}), 0.01);
+  EXPECT_DOUBLE_EQ(elapsed_seconds({100, 5000}), 0.01);
+  EXPECT_DOUBLE_EQ(elapsed_seconds({5000, 100}), 0.01);
+
+  // Processor time advances with work; the wall clock with waiting too.
+  const i64 cpu = processor_time_us(), wall = wall_time_us();
+  volatile u64 sink = 0;
+  while (processor_time_us() - cpu < 20000) sink = sink + 1;
+  EXPECT_GE(wall_time_us() - wall, 20000);
+  SearchClock c{cpu, 0};
+  read_clock(c);
+  EXPECT_GE(elapsed_seconds(c), 0.02);
 }
