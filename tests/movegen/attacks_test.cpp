@@ -1,0 +1,90 @@
+// King-attack tests: the code of the first attacker in the fixed order
+// (straight rays, diagonals, knights, king, pawns), the pawn tests at the
+// board's edges and the rank thresholds of each colour, and a missing king.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../board/board_helpers.h"
+#include "movegen/attacks.h"
+
+using namespace board_test;
+
+namespace {
+
+struct AttackCase {
+  const char* name;
+  const char* fen;
+  u8 white;  // white_king_attacked
+  u8 black;  // black_king_attacked
+};
+
+class KingAttacked : public ::testing::TestWithParam<AttackCase> {};
+
+TEST_P(KingAttacked, FirstAttackerCode) {
+  load(GetParam().fen);
+  EXPECT_EQ(white_king_attacked(bitboard), GetParam().white);
+  EXPECT_EQ(black_king_attacked(bitboard), GetParam().black);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attacks, KingAttacked,
+    ::testing::Values(
+        AttackCase{"RookOnFile", "4r2k/8/8/8/8/8/8/4K3 w - - 0 1", ROOK, 0},
+        AttackCase{"RookBlockedByOwnPiece", "4r2k/8/8/8/4N3/8/8/4K3 w - - 0 1", 0, 0},
+        AttackCase{"RookBlockedByOpponentPiece", "4r2k/8/8/8/4n3/8/8/4K3 w - - 0 1", 0, 0},
+        AttackCase{"QueenOnRank", "7k/8/8/8/8/8/8/q3K3 w - - 0 1", QUEEN, 0},
+        AttackCase{"BishopBehindKnight", "7k/8/8/8/8/2b5/3n4/4K3 w - - 0 1", 0, 0},
+        AttackCase{"BishopOnDiagonal", "7k/8/8/8/8/2b5/8/4K3 w - - 0 1", BISHOP, 0},
+        AttackCase{"RookOnDiagonalIsNoAttacker", "7k/8/8/8/8/2r5/8/4K3 w - - 0 1", 0, 0},
+        AttackCase{"BishopOnFileIsNoAttacker", "4b2k/8/8/8/8/8/8/4K3 w - - 0 1", 0, 0},
+        AttackCase{"Knight", "7k/8/8/8/8/3n4/8/4K3 w - - 0 1", KNIGHT, 0},
+        // Rays before knights; north before west; straight before diagonal.
+        AttackCase{"RookAndKnight", "4r2k/8/8/8/8/3n4/8/4K3 w - - 0 1", ROOK, 0},
+        AttackCase{"NorthQueenBeforeWestRook", "4q2k/8/8/8/8/8/8/r3K3 w - - 0 1", QUEEN, 0},
+        AttackCase{"StraightBeforeDiagonal", "7k/8/8/8/7q/8/8/r3K3 w - - 0 1", ROOK, 0},
+        AttackCase{"DiagonalBeforeKnight", "7k/8/8/8/7b/3n4/8/4K3 w - - 0 1", BISHOP, 0},
+        AttackCase{"KnightBeforeKing", "8/8/8/8/8/3n4/4k3/4K3 w - - 0 1", KNIGHT, KING},
+        AttackCase{"KingBeforePawn", "8/8/8/8/8/8/3k1p2/4K3 w - - 0 1", KING, KING},
+        AttackCase{"AdjacentKings", "8/8/8/8/8/8/8/Kk6 w - - 0 1", KING, KING},
+        // White's pawn test: k + 7 unless on file a, k + 9 unless on file h.
+        AttackCase{"WhiteA4PawnH4Wraps", "7k/8/8/8/K6p/8/8/8 w - - 0 1", 0, 0},
+        AttackCase{"WhiteA4PawnB5", "7k/8/8/1p6/K7/8/8/8 w - - 0 1", PAWN, 0},
+        AttackCase{"WhiteH4PawnA6Wraps", "7k/8/p7/8/7K/8/8/8 w - - 0 1", 0, 0},
+        AttackCase{"WhiteH4PawnG5", "7k/8/8/6p1/7K/8/8/8 w - - 0 1", PAWN, 0},
+        AttackCase{"WhiteE4PawnD5", "7k/8/8/3p4/4K3/8/8/8 w - - 0 1", PAWN, 0},
+        AttackCase{"WhiteE4PawnBehind", "7k/8/8/8/4K3/3p4/8/8 w - - 0 1", 0, 0},
+        AttackCase{"WhiteH7PawnOnG8", "6p1/7K/8/8/8/8/8/k7 w - - 0 1", PAWN, 0},
+        // Black's pawn test: k - 7 unless on file h, k - 9 unless on file a,
+        // skipped for squares 0 to 13.
+        AttackCase{"BlackA5PawnH3Wraps", "8/8/8/k7/8/7P/8/7K w - - 0 1", 0, 0},
+        AttackCase{"BlackA5PawnB4", "8/8/8/k7/1P6/8/8/7K w - - 0 1", 0, PAWN},
+        AttackCase{"BlackH5PawnA5Wraps", "8/8/8/P6k/8/8/8/K7 w - - 0 1", 0, 0},
+        AttackCase{"BlackH5PawnG4", "8/8/8/7k/6P1/8/8/K7 w - - 0 1", 0, PAWN},
+        AttackCase{"BlackE3PawnD2", "8/8/8/8/8/4k3/3P4/K7 w - - 0 1", 0, PAWN},
+        AttackCase{"BlackG2PawnH1", "K7/8/8/8/8/8/6k1/7P w - - 0 1", 0, PAWN},
+        AttackCase{"BlackG2PawnF1", "K7/8/8/8/8/8/6k1/5P2 w - - 0 1", 0, PAWN},
+        AttackCase{"BlackF2BelowThreshold", "K7/8/8/8/8/8/5k2/4P1P1 w - - 0 1", 0, 0},
+        AttackCase{"BlackA2BelowThreshold", "K7/8/8/8/8/8/k7/1P6 w - - 0 1", 0, 0},
+        // A side without a king is never attacked, whatever stands around.
+        AttackCase{"NoWhiteKing", "4k3/8/8/8/8/8/3p4/r7 w - - 0 1", 0, 0},
+        AttackCase{"NoBlackKing", "R7/8/8/8/8/8/8/4K3 w - - 0 1", 0, 0},
+        AttackCase{"NoKings", "8/8/8/8/8/8/8/8 w - - 0 1", 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The castling-square tests answer for any square, pawns included.
+TEST(SquareAttacked, ByEachKindOfPiece) {
+  load("4k3/8/8/8/8/8/2p5/4K3 w - - 0 1");  // pawn c2 attacks b1 and d1
+  EXPECT_TRUE(square_attacked_by_black(bitboard, 3));
+  EXPECT_FALSE(square_attacked_by_black(bitboard, 2));
+  load("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+  EXPECT_TRUE(square_attacked_by_black(bitboard, 59));  // the black king's own neighbour
+  EXPECT_FALSE(square_attacked_by_black(bitboard, 4));
+  load("4k3/2P5/8/8/8/8/8/4K3 w - - 0 1");  // pawn c7 attacks b8 and d8
+  EXPECT_TRUE(square_attacked_by_white(bitboard, 59));
+  EXPECT_FALSE(square_attacked_by_white(bitboard, 58));
+  load("4k3/8/8/8/8/8/8/3RK3 w - - 0 1");
+  EXPECT_TRUE(square_attacked_by_white(bitboard, 59));
+}
+
+}  // namespace
