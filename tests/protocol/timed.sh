@@ -163,6 +163,8 @@ clock_session() {
 clock_session wtime-1000 "$KIWIPETE" "go wtime 1000 winc 0 btime 1000 binc 0" 1000
 clock_session wtime-1000-inc "$KIWIPETE" "go wtime 1000 winc 1000 btime 1000 binc 1000" 1000
 clock_session wtime-100-inc "$KIWIPETE" "go wtime 100 winc 2000 btime 100 binc 2000" 100
+# Under 50 ms left: depth 1 only.
+clock_session wtime-40 "$KIWIPETE" "go wtime 40 btime 40" 40
 clock_session btime-1000 "$MIDDLEGAME_BLACK" "go wtime 60000 btime 1000" 1000
 clock_session btime-3000 "$MIDDLEGAME_BLACK" "go btime 3000 wtime 3000 movestogo 40" 3000
 # A move time is the length of the search, not a seventh of it.
