@@ -32,6 +32,8 @@ export class UciEngine {
     this.proc = null;
     this.alive = false;
     this.quitting = false;
+    this.exitInfo = null;
+    this.exitReported = false;
     this.buffer = '';
     this.waiter = null;     // { test(line) -> value | undefined, resolve, reject, timer }
     this.searching = false;
@@ -44,6 +46,7 @@ export class UciEngine {
     this.quitting = false;
     this.buffer = '';
     this.exitInfo = null;
+    this.exitReported = false;   // true once the exit is a recorded fault or was asked for
     const proc = spawn(program, args, { cwd: this.spec.cwd, stdio: ['pipe', 'pipe', 'pipe'] });
     this.proc = proc;
     this.alive = true;
@@ -105,7 +108,10 @@ export class UciEngine {
   }
 
   waitFor(test, timeoutMs, what) {
-    if (!this.alive) return Promise.reject(new EngineFault('crash', this.exitInfo ?? 'not running'));
+    if (!this.alive) {
+      this.exitReported = true;
+      return Promise.reject(new EngineFault('crash', this.exitInfo ?? 'not running'));
+    }
     return new Promise((resolve, reject) => {
       const timer = setTimeout(() => {
         this.waiter = null;
@@ -150,8 +156,10 @@ export class UciEngine {
     if (!this.alive) return;
     this.alive = false;
     this.exitInfo = info;
+    if (this.quitting) this.exitReported = true;
     const waiter = this.waiter;
     if (waiter) {
+      this.exitReported = true;
       clearTimeout(waiter.timer);
       this.waiter = null;
       waiter.reject(new EngineFault('crash', info));
@@ -170,8 +178,19 @@ export class UciEngine {
     clearTimeout(timer);
   }
 
+  // An exit that was not asked for and not seen by a waiting command: a crash
+  // while the engine had nothing to do. Returns its text once, then null.
+  takeSilentExit() {
+    if (this.alive || this.exitReported || this.exitInfo === null) return null;
+    this.exitReported = true;
+    return this.exitInfo;
+  }
+
   kill() {
-    if (this.proc && this.alive) this.proc.kill('SIGKILL');
+    if (this.proc && this.alive) {
+      this.quitting = true;
+      this.proc.kill('SIGKILL');
+    }
   }
 
   // Kills the process and waits until it is gone.

@@ -86,7 +86,8 @@ function ruleOutcome(chess) {
   return null;
 }
 
-// players: { w: { engine, id }, b: { engine, id } } where id is 'A' or 'B'.
+// players: { w: { engine, id }, b: { engine, id } } where id is 'A' or 'B', both
+// engines ready for a new game.
 // limits: { mode: 'clock', baseMs, incMs, marginMs, graceMs } or
 //         { mode: 'movetime', movetimeMs, marginMs, graceMs }.
 // Returns the game record; faults of each side are in record.faults.
@@ -99,17 +100,6 @@ export async function playGame({ players, opening, limits, gameNo }) {
   const record = { gameNo, opening, faults, result: '*', termination: '', detail: '' };
   const end = (result, termination, detail = '') => Object.assign(record, { result, termination, detail });
   const loseFor = (side) => (side === 'w' ? '0-1' : '1-0');
-
-  for (const side of ['w', 'b']) {
-    try {
-      await players[side].engine.newGame(gameNo);
-    } catch (err) {
-      if (!(err instanceof EngineFault)) throw err;
-      faults.push({ id: players[side].id, kind: err.kind, detail: `before the game: ${err.detail}` });
-      end(loseFor(side), err.kind, `${players[side].engine.spec.name}: ${err.detail}`);
-      return finish(record, moves, sans, players);
-    }
-  }
 
   let outcome = ruleOutcome(chess);
   while (!outcome) {

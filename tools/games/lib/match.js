@@ -21,6 +21,7 @@ export async function runMatch(config) {
   const records = [];
   const tally = { w: 0, d: 0, l: 0 };
   const workerStats = [];
+  const lateFaults = [];   // faults found after a worker's last game
   let aborted = null;
   let stopping = false;
   const workers = [];
@@ -68,6 +69,8 @@ export async function runMatch(config) {
         } else if (message.type === 'record' || message.type === 'stats') {
           workerStats[k] = message.stats;
           if (message.type === 'record') onRecord(message.record);
+        } else if (message.type === 'late') {
+          lateFaults.push(...message.faults);
         } else if (message.type === 'abort') {
           aborted = aborted ?? message.reason;
           stopAll();
@@ -88,7 +91,7 @@ export async function runMatch(config) {
   records.sort((x, y) => x.gameNo - y.gameNo);
   fs.writeFileSync(pgnPath, records.map((record) => pgnOf(record, config)).join(''));
   const stats = { A: mergeStats(workerStats.map((s) => s?.A)), B: mergeStats(workerStats.map((s) => s?.B)) };
-  const summary = summarize(records, stats, config, stopping);
+  const summary = summarize(records, lateFaults, stats, config, stopping);
   fs.writeFileSync(path.join(outDir, 'summary.txt'), summary.text);
   fs.writeFileSync(path.join(outDir, 'summary.json'), `${JSON.stringify(summary.data, null, 2)}\n`);
   return summary;
@@ -159,7 +162,7 @@ function pgnOf(record, config) {
   return `${head.join('\n')}\n\n${lines.join('\n')}\n\n`;
 }
 
-function summarize(records, stats, config, interrupted) {
+function summarize(records, lateFaults, stats, config, interrupted) {
   const { a, b } = config;
   const count = { w: 0, d: 0, l: 0 };
   const asWhite = { w: 0, d: 0, l: 0 };
@@ -201,11 +204,12 @@ function summarize(records, stats, config, interrupted) {
     lines.push(`non-UCI lines of ${spec.name} (first ${stats[id].examples.length}):`);
     for (const { game, line } of stats[id].examples) lines.push(`  game ${game}: ${JSON.stringify(line)}`);
   }
-  const faultRecords = records.flatMap((r) => r.faults.map((f) => ({ game: r.gameNo, engine: (f.id === 'A' ? a : b).name,
-    kind: f.kind, detail: f.detail })));
+  const faultRecords = [...records.flatMap((r) => r.faults.map((f) => ({ game: r.gameNo, ...f }))),
+    ...lateFaults.map((f) => ({ game: null, ...f }))]
+    .map(({ game, id, kind, detail }) => ({ game, engine: (id === 'A' ? a : b).name, kind, detail }));
   if (faultRecords.length) {
     lines.push('faults by game:');
-    for (const f of faultRecords.slice(0, 20)) lines.push(`  game ${f.game}: ${f.kind}: ${f.detail}`);
+    for (const f of faultRecords.slice(0, 20)) lines.push(`  ${f.game ? `game ${f.game}` : 'at the end'}: ${f.kind}: ${f.detail}`);
     if (faultRecords.length > 20) lines.push(`  ... ${faultRecords.length - 20} more in summary.json`);
   }
   const text = `${lines.join('\n')}\n`;

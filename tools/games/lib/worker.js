@@ -43,26 +43,50 @@ function nextGame() {
   });
 }
 
-// Starts the engines that are not running; a failure there loses the game.
-async function startEngines(game, ids) {
+// Crash faults of engines that died while they had nothing to do; the game's
+// result stands.
+function silentExits(when) {
+  const faults = [];
+  for (const [id, engine] of Object.entries(engines)) {
+    const info = engine.takeSilentExit();
+    if (info === null) continue;
+    stats[id].crash += 1;
+    faults.push({ id, kind: 'crash', detail: `${specs[id].name} ${when}: ${info}` });
+  }
+  return faults;
+}
+
+// Readies both engines for a game: a fresh process where none runs, then
+// "ucinewgame" and "isready". A process from an earlier game that turns out to
+// have died idle is a crash fault but not a loss: it is started afresh once.
+// Any other failure here loses the game.
+async function prepareEngines(game, ids, faults) {
   for (const side of ['w', 'b']) {
     const id = ids[side];
     const engine = engines[id];
-    if (engine.alive) continue;
     engine.gameNo = game.gameNo;
-    try {
-      await engine.start();
-    } catch (err) {
-      if (!(err instanceof EngineFault)) throw err;
-      await engine.stop();
-      if (/^cannot run/.test(err.detail)) return { abort: `${specs[id].name}: ${err.detail}` };
-      const detail = `${specs[id].name} at start: ${err.detail}`;
-      stats[id][err.kind] += 1;
-      return {
-        record: { gameNo: game.gameNo, opening: game.opening, result: side === 'w' ? '0-1' : '1-0',
-          termination: err.kind, detail, faults: [{ id, kind: err.kind, detail }], plies: 0,
-          moves: [...game.opening.moves], sans: [...game.opening.sans] },
-      };
+    for (let fresh = !engine.alive; ; fresh = true) {
+      try {
+        if (fresh) await engine.start();
+        await engine.newGame(game.gameNo);
+        break;
+      } catch (err) {
+        if (!(err instanceof EngineFault)) throw err;
+        await engine.stop();
+        if (/^cannot run/.test(err.detail)) return { abort: `${specs[id].name}: ${err.detail}` };
+        stats[id][err.kind] += 1;
+        if (!fresh && err.kind === 'crash') {
+          faults.push({ id, kind: 'crash', detail: `${specs[id].name} left between games: ${err.detail}` });
+          continue;
+        }
+        const detail = `${specs[id].name} ${fresh ? 'at start' : 'before the game'}: ${err.detail}`;
+        faults.push({ id, kind: err.kind, detail });
+        return {
+          record: { gameNo: game.gameNo, opening: game.opening, result: side === 'w' ? '0-1' : '1-0',
+            termination: err.kind, detail, faults, plies: 0,
+            moves: [...game.opening.moves], sans: [...game.opening.sans] },
+        };
+      }
     }
   }
   return {};
@@ -71,7 +95,8 @@ async function startEngines(game, ids) {
 try {
   for (let game = await nextGame(); game && !stopping; game = await nextGame()) {
     const ids = game.aWhite ? { w: 'A', b: 'B' } : { w: 'B', b: 'A' };
-    const started = await startEngines(game, ids);
+    const early = silentExits('left between games');
+    const started = await prepareEngines(game, ids, early);
     if (started.abort) {
       parentPort.postMessage({ type: 'abort', reason: started.abort });
       break;
@@ -81,10 +106,16 @@ try {
       opening: game.opening, limits, gameNo: game.gameNo,
     });
     if (stopping) break;
+    if (!started.record) record.faults.unshift(...early);
+    record.faults.push(...silentExits('left during the game'));
     // A hung engine is killed; a crashed one is gone already. Both start afresh next game.
     for (const fault of record.faults) if (fault.kind === 'hang') await engines[fault.id].stop();
     record.aWhite = game.aWhite;
     parentPort.postMessage({ type: 'record', record, stats });
+  }
+  if (!stopping) {
+    const late = silentExits('left after its last game');
+    if (late.length) parentPort.postMessage({ type: 'late', faults: late });
   }
 } finally {
   await Promise.all(Object.values(engines).map((engine) => engine.quit()));

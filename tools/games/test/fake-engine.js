@@ -6,6 +6,7 @@
 //   illegal    plays a move that is not legal
 //   hang       stops answering
 //   crash      exits with status 3 in the middle of a search
+//   exit       writes its move, then exits with status 0
 //   diagnostic writes "ERROR", "white test_" and "WARNING" lines, plays on
 //   slow       thinks 300 ms longer than its whole clock
 //   nomove     answers "bestmove 0000" although it has moves
@@ -50,6 +51,9 @@ function go(line) {
     case 'illegal': return out('bestmove e1e5');
     case 'hang': return undefined;
     case 'crash': return process.exit(3);
+    case 'exit':
+      out(`bestmove ${uci}`);
+      return process.exit(0);
     case 'nomove': return out('bestmove 0000');
     case 'diagnostic':
       out('ERROR at ply 3: score out of window');

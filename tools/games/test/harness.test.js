@@ -74,6 +74,22 @@ describe('faults are recorded against the engine that made them', { concurrency:
     assert.equal(data.wins, 2);
   });
 
+  it('an engine that dies after its move, as the game ends, is a crash; the result stands', async () => {
+    // White's only move Kxa2 leaves two bare kings.
+    const openings = path.join(os.tmpdir(), `games-test-openings-${process.pid}.txt`);
+    fs.writeFileSync(openings, '8/8/8/8/8/8/p1k5/K7 w - - 0 1\n');
+    const { status, data, pgn } = await match(`${fake('exit')} 1`, fake('good'), [...quick, '--openings', openings]);
+    fs.rmSync(openings);
+    assert.equal(status, 1);
+    assert.equal(data.faults.A.crash, 1);
+    assert.equal(data.faults.B.crash, 0);
+    assert.deepEqual(data.results.map((r) => `${r.result} ${r.termination}`),
+      ['1/2-1/2 insufficient material', '1/2-1/2 insufficient material']);
+    assert.match(data.faultRecords[0].detail, /left (during the game|between games): exited with status 0/);
+    assert.match(pgn, /\[FEN "8\/8\/8\/8\/8\/8\/p1k5\/K7 w - - 0 1"\]/);
+    assert.match(pgn, /\n1\. Kxa2 1\/2-1\/2\n/);
+  });
+
   it('diagnostic lines are counted with examples and do not end the game', async () => {
     const { status, data } = await match(fake('diagnostic'), fake('good'), quick);
     assert.equal(status, 1);
