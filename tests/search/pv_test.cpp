@@ -73,7 +73,7 @@ TEST_F(PrincipalVariation, SetPathMoveWritesTheListEntryAtItsPly) {
 // ---------------------------------------------------------------------------
 // Repetition
 
-TEST(Repetition, SearchLineFromPlyFourSameSideAtLeastFourBack) {
+TEST(RepetitionTest, SearchLineFromPlyFourSameSideAtLeastFourBack) {
   const struct {
     u8 ply, equal_to;
     bool repetition;
@@ -98,7 +98,7 @@ TEST(Repetition, SearchLineFromPlyFourSameSideAtLeastFourBack) {
   }
 }
 
-TEST(Repetition, ShallowPliesLookIntoTheGameHistoryOnly) {
+TEST(RepetitionTest, ShallowPliesLookIntoTheGameHistoryOnly) {
   const struct {
     u16 game_keys_last;
     u8 ply;
