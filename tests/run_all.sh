@@ -60,7 +60,10 @@ done
 for engine in build/zelkor build32/zelkor; do
   engine_tests tests/protocol/run.sh "$engine" protocol
   engine_tests tests/protocol/memory.sh "$engine" memory
+  engine_tests tests/protocol/timed.sh "$engine" timed
+  engine_tests tests/protocol/deepening_log.sh "$engine" "deepening log"
 done
+engine_tests tests/cross_build/run.sh build cross-build
 fuzz_lines
 
 echo
