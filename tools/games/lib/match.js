@@ -67,6 +67,8 @@ export async function runMatch(config) {
           const game = stopping || aborted || next >= schedule.length ? null : schedule[next++];
           worker.postMessage({ type: 'game', game });
         } else if (message.type === 'record' || message.type === 'stats') {
+          // After an interrupt, games cut short by it are not counted.
+          if (stopping) return;
           workerStats[k] = message.stats;
           if (message.type === 'record') onRecord(message.record);
         } else if (message.type === 'late') {
