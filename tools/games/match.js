@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // Command line of the games harness: plays a match between two UCI engines and
-// prints its summary. Exit status 0, 1 when engine A had any fault, 2 on bad use.
+// prints its summary. Exit status 0, 1 when engine A had any fault, 2 on bad use,
+// 130 when interrupted (the summary then covers the games finished).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -116,7 +117,7 @@ try {
 try {
   const summary = await runMatch(config);
   process.stdout.write(`\n${summary.text}written to ${config.outDir}\n`);
-  process.exit(summary.faultsOfA > 0 ? 1 : 0);
+  process.exit(summary.interrupted ? 130 : summary.faultsOfA > 0 ? 1 : 0);
 } catch (err) {
   process.stderr.write(`match stopped: ${err.message}\n`);
   process.exit(2);

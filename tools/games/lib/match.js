@@ -186,7 +186,7 @@ function summarize(records, lateFaults, stats, config, interrupted) {
   lines.push(`  B: ${b.argv.join(' ')}${b.options.length ? `  [${b.options.map((o) => o.join('=')).join(', ')}]` : ''}`);
   const points = count.w + count.d / 2;
   lines.push(`${a.name}: +${count.w} =${count.d} -${count.l}  score ${points}/${records.length}` +
-    ` = ${(100 * estimate.score).toFixed(1)}%  (as White +${asWhite.w} =${asWhite.d} -${asWhite.l})`);
+    `${records.length ? ` = ${(100 * estimate.score).toFixed(1)}%` : ''}  (as White +${asWhite.w} =${asWhite.d} -${asWhite.l})`);
   lines.push(`Elo difference: ${formatElo(estimate)}`);
   lines.push(`Terminations: ${Object.entries(terminations).sort((x, y) => y[1] - x[1])
     .map(([name, n]) => `${name} ${n}`).join(', ') || 'none'}`);
@@ -224,5 +224,5 @@ function summarize(records, lateFaults, stats, config, interrupted) {
     results: records.map((r) => ({ game: r.gameNo, white: r.white, black: r.black, result: r.result,
       termination: r.termination, detail: r.detail, plies: r.plies, opening: r.opening.text })),
   };
-  return { text, data, faultsOfA: FAULT_KINDS.reduce((n, [key]) => n + stats.A[key], 0) };
+  return { text, data, interrupted, faultsOfA: FAULT_KINDS.reduce((n, [key]) => n + stats.A[key], 0) };
 }
