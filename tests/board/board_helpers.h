@@ -72,24 +72,32 @@ inline void set_material_from_board() {
 }
 
 // The occupancy words are the unions of the piece sets, the colours never
-// overlap, entry 0 stays empty and each square's code matches its set bit.
+// overlap, entry 0 stays empty, no square is in two sets of a colour, and
+// each square's code names the set holding its bit.
 inline ::testing::AssertionResult consistent(const Bitboard& b) {
   u64 white = 0, black = 0;
+  int white_count = 0, black_count = 0;
   for (int c = 1; c <= 6; ++c) {
     white |= b.white_piece[c];
     black |= b.black_piece[c];
+    white_count += std::popcount(b.white_piece[c]);
+    black_count += std::popcount(b.black_piece[c]);
   }
   if (white != b.all_white_piece) return ::testing::AssertionFailure() << "all_white_piece is not the union";
   if (black != b.all_black_piece) return ::testing::AssertionFailure() << "all_black_piece is not the union";
   if (white & black) return ::testing::AssertionFailure() << "colours overlap";
   if (b.all_piece != (white | black)) return ::testing::AssertionFailure() << "all_piece is not the union";
   if (b.white_piece[0] || b.black_piece[0]) return ::testing::AssertionFailure() << "entry 0 is not empty";
-  for (int s = 0; s < 64; ++s)
-    for (int c = 0; c <= 6; ++c) {
-      const bool wbit = c && (b.white_piece[c] >> s & 1), bbit = c && (b.black_piece[c] >> s & 1);
-      if (wbit != (b.white_name_from_coord[s] == c && c != 0) || bbit != (b.black_name_from_coord[s] == c && c != 0))
-        return ::testing::AssertionFailure() << "code and set disagree on square " << s;
-    }
+  if (white_count != std::popcount(white) || black_count != std::popcount(black))
+    return ::testing::AssertionFailure() << "a square is in two piece sets";
+  for (int s = 0; s < 64; ++s) {
+    const u8 w = b.white_name_from_coord[s], k = b.black_name_from_coord[s];
+    if (w > 6 || k > 6) return ::testing::AssertionFailure() << "bad code on square " << s;
+    if (static_cast<u64>(w != 0) != ((white >> s) & 1) || (w && !((b.white_piece[w] >> s) & 1)))
+      return ::testing::AssertionFailure() << "white code and sets disagree on square " << s;
+    if (static_cast<u64>(k != 0) != ((black >> s) & 1) || (k && !((b.black_piece[k] >> s) & 1)))
+      return ::testing::AssertionFailure() << "black code and sets disagree on square " << s;
+  }
   return ::testing::AssertionSuccess();
 }
 

@@ -1,0 +1,170 @@
+// Invariants at every node of perft trees over the public suite: the counts
+// of the independent program, unmake restoring the record bit for bit, the
+// incremental key equal to the full key, material in step with a recount,
+// consistent piece sets, and equal counts for the colour-mirrored position.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../board/board_helpers.h"
+#include "hash/zobrist.h"
+#include "movegen/perft.h"
+
+using namespace board_test;
+
+namespace {
+
+// Largest count walked with the per-node checks; deeper lines are left to the suite runner.
+constexpr unsigned long long kNodeBudget = 200000;
+
+struct SuiteLine {
+  int line;
+  std::string fen;
+  int depth;
+  unsigned long long count;
+};
+
+std::vector<SuiteLine> read_suite() {
+  std::vector<SuiteLine> out;
+  std::ifstream in(ZELKOR_SOURCE_DIR "/tests/perft/public.epd");
+  std::string text;
+  for (int n = 1; std::getline(in, text); ++n) {
+    const std::size_t semi = text.find(';');
+    if (semi == std::string::npos) continue;
+    SuiteLine s{n, text.substr(0, semi), 0, 0};
+    while (!s.fen.empty() && s.fen.back() == ' ') s.fen.pop_back();
+    for (std::size_t p = semi; p != std::string::npos; p = text.find(';', p + 1)) {
+      int depth = 0;
+      unsigned long long count = 0;
+      if (std::sscanf(text.c_str() + p, ";D%d %llu", &depth, &count) == 2 && count <= kNodeBudget &&
+          depth > s.depth) {
+        s.depth = depth;
+        s.count = count;
+      }
+    }
+    if (s.depth > 0) out.push_back(s);
+  }
+  return out;
+}
+
+void PrintTo(const SuiteLine& s, std::ostream* os) { *os << s.fen << " depth " << s.depth; }
+
+const std::vector<SuiteLine>& suite() {
+  static const std::vector<SuiteLine> lines = read_suite();
+  return lines;
+}
+
+// Fields 1 to 18 compared as bytes: the bitboards, both arrays and the eight
+// side, en passant and castling bytes lie unpadded before hash_key.
+bool identical(const Bitboard& a, const Bitboard& b) {
+  return std::memcmp(&a, &b, offsetof(Bitboard, hash_key)) == 0 && a.hash_key == b.hash_key &&
+         a.value_white_material == b.value_white_material && a.value_black_material == b.value_black_material;
+}
+
+bool same_undo(const UndoEntry& u, const Bitboard& b) {
+  return u.taking_passage_yes == b.taking_passage_yes && u.taking_passage_x == b.taking_passage_x &&
+         u.taking_passage_y == b.taking_passage_y && u.castling_Q == b.castling_Q && u.castling_K == b.castling_K &&
+         u.castling_q == b.castling_q && u.castling_k == b.castling_k;
+}
+
+// Walks the legal tree with the search's generation, make, attack test and
+// unmake, checking the record around every move; stops at the first fault.
+class CheckedWalk {
+ public:
+  std::string fault;
+
+  u64 run(int depth) {
+    return bitboard.colour_move ? walk<WHITE>(depth, 0) : walk<BLACK>(depth, 0);
+  }
+
+ private:
+  MoveList lists_[PLY_TABLE];
+
+  void fail(const std::string& what, Move m, u8 ply) {
+    if (fault.empty()) fault = what + " after " + move_text(m) + " at ply " + std::to_string(ply);
+  }
+
+  template <Side S>
+  u64 walk(int depth, u8 ply) {
+    MoveList& list = lists_[ply];
+    generate_all<S>(list, bitboard);
+    u64 leaves = 0;
+    for (unsigned i = 0; i < list.move_count && fault.empty(); ++i) {
+      const u8 index = static_cast<u8>(i);
+      const Move m = list.move[i];
+      const Bitboard before = bitboard;
+
+      make_move<S>(list, index, ply);
+      if (bitboard.colour_move != SideTraits<S>::them) fail("side to move not flipped", m, ply);
+      if (!same_undo(bitboard.undo[ply], before)) fail("undo entry differs from the state before", m, ply);
+      if (bitboard.hash_key != before.hash_key) fail("make touched hash_key", m, ply);
+      if (const auto c = consistent(bitboard); !c) fail(c.message(), m, ply);
+      if (bitboard.value_white_material != recount(bitboard.white_piece) ||
+          bitboard.value_black_material != recount(bitboard.black_piece))
+        fail("material out of step with the board", m, ply);
+
+      if (!king_attacked<S>(bitboard)) {
+        update_hash_key<S>(bitboard, m, bitboard.undo[ply]);
+        const u64 updated = bitboard.hash_key;
+        compute_hash_key(bitboard);
+        if (updated != bitboard.hash_key) fail("update_hash_key differs from compute_hash_key", m, ply);
+        leaves += depth <= 1 ? 1 : walk<SideTraits<S>::them>(depth - 1, static_cast<u8>(ply + 1));
+        bitboard.hash_key = before.hash_key;
+      }
+
+      const UndoEntry saved = bitboard.undo[ply];
+      unmake_move<S>(list, index, ply);
+      if (!same_position(bitboard, before) || !identical(bitboard, before))
+        fail("unmake did not restore the record", m, ply);
+      if (std::memcmp(&bitboard.undo[ply], &saved, sizeof saved) != 0) fail("unmake changed the undo entry", m, ply);
+    }
+    return leaves;
+  }
+};
+
+class PerftInvariants : public ::testing::TestWithParam<SuiteLine> {
+ protected:
+  static void SetUpTestSuite() { init_zobrist_keys(); }
+};
+
+TEST(PerftSuite, IsPresentAndComplete) {
+  EXPECT_EQ(suite().size(), 38u) << "expected the 38 positions of " ZELKOR_SOURCE_DIR "/tests/perft/public.epd";
+}
+
+TEST_P(PerftInvariants, EveryNodeOfTheTree) {
+  const SuiteLine& s = GetParam();
+  load(s.fen);
+  set_material_from_board();
+  compute_hash_key(bitboard);
+  const Bitboard root = bitboard;
+  static CheckedWalk walk;
+  walk.fault.clear();
+  EXPECT_EQ(walk.run(s.depth), s.count) << s.fen << " depth " << s.depth;
+  EXPECT_EQ(walk.fault, "") << s.fen;
+  EXPECT_TRUE(same_position(bitboard, root));
+}
+
+TEST_P(PerftInvariants, MirroredPositionHasTheSameCounts) {
+  const SuiteLine& s = GetParam();
+  const std::string mirrored = mirror_fen(s.fen);
+  load(mirrored);
+  EXPECT_EQ(perft(s.depth), s.count) << mirrored << " depth " << s.depth;
+  // Mirroring twice gives the line back.
+  EXPECT_EQ(mirror_fen(mirrored), s.fen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Suite, PerftInvariants, ::testing::ValuesIn(suite()),
+                         [](const auto& info) { return "Line" + std::to_string(info.param.line); });
+
+TEST(MirrorFen, FlipsRanksColoursRightsAndPassant) {
+  EXPECT_EQ(mirror_fen("r3k2r/p1pp1pb1/8/3pP3/8/8/PPP2PPP/R3K2R w Kq d6 0 1"),
+            "r3k2r/ppp2ppp/8/8/3Pp3/8/P1PP1PB1/R3K2R b kQ d3 0 1");
+}
+
+}  // namespace
