@@ -117,29 +117,35 @@ i32 root_search(u8 depth) {
   return score;
 }
 
-// Whether each root move is legal, found once per "go".
-bool root_legal[MOVE_LIST_SIZE];
-
 template <Side S>
 void generate_root_list() {
   generate_captures<S>(root_list, bitboard);
   generate_quiet<S>(root_list, bitboard);
-  for (unsigned i = 0; i < root_list.move_count; ++i) {
-    make_move<S>(root_list, static_cast<u8>(i), 0);
-    root_legal[i] = !king_attacked<S>(bitboard);
-    unmake_move<S>(root_list, static_cast<u8>(i), 0);
-  }
+}
+
+// Legality is tested where the move stands now: every iteration reorders
+// the root list (captures sorted, the table's move put first).
+template <Side S>
+bool root_move_legal(unsigned i) {
+  make_move<S>(root_list, static_cast<u8>(i), 0);
+  const bool legal = !king_attacked<S>(bitboard);
+  unmake_move<S>(root_list, static_cast<u8>(i), 0);
+  return legal;
+}
+
+bool root_move_legal(unsigned i) {
+  return bitboard.colour_move == 1 ? root_move_legal<WHITE>(i) : root_move_legal<BLACK>(i);
 }
 
 const Move* legal_root_move(Move m) {
   for (unsigned i = 0; i < root_list.move_count; ++i)
-    if (root_list.move[i] == m) return root_legal[i] ? &root_list.move[i] : nullptr;
+    if (root_list.move[i] == m) return root_move_legal(i) ? &root_list.move[i] : nullptr;
   return nullptr;
 }
 
 const Move* first_legal_root_move() {
   for (unsigned i = 0; i < root_list.move_count; ++i)
-    if (root_legal[i]) return &root_list.move[i];
+    if (root_move_legal(i)) return &root_list.move[i];
   return nullptr;
 }
 
