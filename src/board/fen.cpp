@@ -25,10 +25,11 @@ int piece_code(char c) {
   }
 }
 
-// A right survives only with the king on its home square and the rook on
-// that wing's corner; otherwise castling would move a phantom rook.
+// A right survives only with the side's one king on its home square and the
+// rook on that wing's corner; otherwise castling would move a phantom rook,
+// or start from another king.
 void drop_impossible_castling(Bitboard& b) {
-  const bool wk = b.white_name_from_coord[4] == KING, bk = b.black_name_from_coord[60] == KING;
+  const bool wk = b.white_piece[KING] == square_bit[4], bk = b.black_piece[KING] == square_bit[60];
   if (!(wk && b.white_name_from_coord[0] == ROOK)) b.castling_Q = 0;
   if (!(wk && b.white_name_from_coord[7] == ROOK)) b.castling_K = 0;
   if (!(bk && b.black_name_from_coord[56] == ROOK)) b.castling_q = 0;

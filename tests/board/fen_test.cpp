@@ -141,6 +141,8 @@ struct LetterCase {
   u8 on_a8;  // White piece code on a8 afterwards
 };
 
+void PrintTo(const LetterCase& c, std::ostream* os) { *os << c.move; }
+
 class PromotionLetter : public PositionCommand, public ::testing::WithParamInterface<LetterCase> {};
 
 TEST_P(PromotionLetter, ChoosesThePiece) {
@@ -227,6 +229,8 @@ struct RightsCase {
   const char* kept;
 };
 
+void PrintTo(const RightsCase& c, std::ostream* os) { *os << c.fen; }
+
 class CastlingRights : public PositionCommand, public ::testing::WithParamInterface<RightsCase> {};
 
 TEST_P(CastlingRights, KeptOnlyWithKingAndRookAtHome) {
@@ -245,12 +249,17 @@ INSTANTIATE_TEST_SUITE_P(Fen, CastlingRights,
                                            RightsCase{"r3k2b/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "KQq"},
                                            RightsCase{"R3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "KQk"},
                                            RightsCase{"r4k1r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "KQ"},
-                                           RightsCase{"8/8/8/8/8/8/8/8 w KQkq - 0 1", ""}));
+                                           RightsCase{"8/8/8/8/8/8/8/8 w KQkq - 0 1", ""},
+                                           // A second king: castling would start from it.
+                                           RightsCase{"r3k2r/8/8/8/1k6/8/8/R3K2R w KQkq - 0 1", "KQ"},
+                                           RightsCase{"r3k2r/8/8/8/6K1/8/8/R3K2R w KQkq - 0 1", "kq"}));
 
 struct PassantCase {
   const char* fen;
   u8 yes, x, y;
 };
+
+void PrintTo(const PassantCase& c, std::ostream* os) { *os << c.fen; }
 
 class PassantField : public PositionCommand, public ::testing::WithParamInterface<PassantCase> {};
 
