@@ -279,7 +279,10 @@ INSTANTIATE_TEST_SUITE_P(Fen, PassantField,
                                            PassantCase{"4k3/8/8/8/3Pp3/8/8/4K3 w - d3 0 1", 0, 0, 0},
                                            PassantCase{"4k3/8/8/3pP3/8/8/8/4K3 w - z9 0 1", 0, 0, 0},
                                            PassantCase{"4k3/8/8/3pP3/8/8/8/4K3 w - d 0 1", 0, 0, 0},
-                                           PassantCase{"4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1", 0, 0, 0}));
+                                           PassantCase{"4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1", 0, 0, 0},
+                                           // An occupied target: the capture would put two men on it.
+                                           PassantCase{"4k3/8/3N4/3pP3/8/8/8/4K3 w - d6 0 1", 0, 0, 0},
+                                           PassantCase{"4k3/8/8/8/2Pp4/2P5/8/4K3 b - c3 0 1", 0, 0, 0}));
 
 // ----------------------------------------------------- malformed lines
 

@@ -22,6 +22,8 @@ struct MakeCase {
   int white_delta, black_delta;  // material change
 };
 
+void PrintTo(const MakeCase& c, std::ostream* os) { *os << c.before << " " << c.move; }
+
 class MakeUnmake : public ::testing::TestWithParam<MakeCase> {};
 
 constexpr u8 kPly = 5;

@@ -30,6 +30,8 @@ struct UpdateCase {
   const char* move;
 };
 
+void PrintTo(const UpdateCase& c, std::ostream* os) { *os << c.fen << " " << c.move; }
+
 class KeyUpdate : public Keys, public ::testing::WithParamInterface<UpdateCase> {};
 
 TEST_P(KeyUpdate, EqualsTheKeyFromScratch) {

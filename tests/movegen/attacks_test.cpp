@@ -19,6 +19,8 @@ struct AttackCase {
   u8 black;  // black_king_attacked
 };
 
+void PrintTo(const AttackCase& c, std::ostream* os) { *os << c.fen; }
+
 class KingAttacked : public ::testing::TestWithParam<AttackCase> {};
 
 TEST_P(KingAttacked, FirstAttackerCode) {

@@ -23,8 +23,6 @@ MoveList marked_list() {
   return list;
 }
 
-}  // namespace
-
 TEST(MoveWord, FieldsOfShortCastlingAndQueenPromotion) {
   EXPECT_EQ(make_move_word(0, MOVE_SHORT_CASTLING, 4, 6, KING), 0x06184100u);
   const Move promo = make_move_word(0, MOVE_PROMOTION_QUEEN, 52, 60, PAWN);
@@ -43,6 +41,8 @@ struct QuietCase {
   const char* fen;
   const char* moves;  // the whole list in generation order
 };
+
+void PrintTo(const QuietCase& c, std::ostream* os) { *os << c.fen; }
 
 class QuietOrder : public ::testing::TestWithParam<QuietCase> {};
 
@@ -133,6 +133,8 @@ struct CaptureCase {
   std::vector<Entry> entries;
 };
 
+void PrintTo(const CaptureCase& c, std::ostream* os) { *os << c.fen; }
+
 class CaptureOrder : public ::testing::TestWithParam<CaptureCase> {};
 
 TEST_P(CaptureOrder, EntriesInExactOrder) {
@@ -209,6 +211,8 @@ struct PassantCase {
   const char* moves;  // the en passant captures expected
 };
 
+void PrintTo(const PassantCase& c, std::ostream* os) { *os << c.fen; }
+
 class PassantEdge : public ::testing::TestWithParam<PassantCase> {};
 
 TEST_P(PassantEdge, NeverAcrossTheEdge) {
@@ -274,6 +278,8 @@ struct CastleCase {
   const char* fen;
   const char* castles;  // castling moves expected in the full list, in order
 };
+
+void PrintTo(const CastleCase& c, std::ostream* os) { *os << c.fen; }
 
 class Castling : public ::testing::TestWithParam<CastleCase> {};
 
@@ -357,3 +363,5 @@ TEST(CraftedPositions, OverfullListStopsAtCapacity) {
   EXPECT_EQ(list.move[MOVE_LIST_CAPACITY], 0xffffffffu);
   EXPECT_EQ(list.sort_value[MOVE_LIST_CAPACITY], kUntouched);
 }
+
+}  // namespace
