@@ -37,12 +37,13 @@ void drop_impossible_castling(Bitboard& b) {
 }
 
 // En passant is kept only when the passed-over square is on the right rank
-// for the side to move and the pawn that passed over it stands beyond it.
+// for the side to move, is empty, and the pawn that passed over it stands
+// beyond it.
 void drop_impossible_en_passant(Bitboard& b) {
   if (!b.taking_passage_yes) return;
   const int x = b.taking_passage_x, y = b.taking_passage_y;
   bool possible = false;
-  if (x < 8) {
+  if (x < 8 && y < 8 && !(b.all_piece & square_bit[8 * y + x])) {
     if (b.colour_move == 1 && y == 5) possible = b.black_name_from_coord[8 * 4 + x] == PAWN;
     if (b.colour_move == 0 && y == 2) possible = b.white_name_from_coord[8 * 3 + x] == PAWN;
   }
