@@ -25,7 +25,7 @@ build-asan: deps-test
 # libFuzzer targets of fuzz/, built with clang.
 build-fuzz: deps-test
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=$(SANITIZE) -fsanitize=fuzzer-no-link" -DZELKOR_TESTS=OFF -DZELKOR_FUZZ=ON >/dev/null
-	cmake --build build-fuzz -j $(JOBS) --target zelkor-fuzz-line
+	cmake --build build-fuzz -j $(JOBS) --target zelkor-fuzz-line zelkor-fuzz-command_stream
 
 run: build64
 	./build/zelkor

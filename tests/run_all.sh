@@ -54,6 +54,28 @@ fuzz_lines() {
   fi
 }
 
+# The whole command stream through the dispatch, run in a scratch directory
+# (every search opens _TEST_DEEPENING.txt in the working directory).
+fuzz_commands() {
+  local root=$PWD fuzzer=$PWD/build-fuzz/zelkor-fuzz-command_stream scratch
+  echo "== fuzzing the command stream for ${fuzz_seconds}s: $fuzzer"
+  mkdir -p build-fuzz/corpus-commands
+  scratch=$(mktemp -d)
+  (cd "$scratch" && "$fuzzer" -max_total_time="$fuzz_seconds" -max_len=4096 -timeout=60 \
+    -dict="$root/fuzz/command_stream.dict" -artifact_prefix="$root/build-fuzz/" \
+    "$root/build-fuzz/corpus-commands" "$root/fuzz/corpus/commands") > "$log" 2>&1
+  local rc=$?
+  rm -rf "$scratch"
+  if [ $rc = 0 ]; then
+    grep '^Done ' "$log"
+    tally 0 1 0
+  else
+    grep -A3 'command stream fuzzer:\|ERROR:\|runtime error' "$log" | head -40
+    echo "fuzzer failed (exit status $rc); the crashing input is in build-fuzz/"
+    tally $rc 0 1
+  fi
+}
+
 for unit in build/zelkor-tests build32/zelkor-tests build-asan/zelkor-tests; do
   unit_tests "$unit"
 done
@@ -65,6 +87,7 @@ for engine in build/zelkor build32/zelkor; do
 done
 engine_tests tests/cross_build/run.sh build cross-build
 fuzz_lines
+fuzz_commands
 
 echo
 if [ "$skipped" -gt 0 ]; then
