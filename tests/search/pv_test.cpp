@@ -37,6 +37,7 @@ TEST_F(PrincipalVariation, CopiesMoveOnlyTheLengthOfTheLine) {
   best.moves[0] = 1;
   best.moves[1] = 2;
   best.moves[2] = 3;
+  best.moves[3] = 4;  // past the length
   best.score_move = 40;
   best.length = 3;
   PvLine local;
@@ -51,6 +52,7 @@ TEST_F(PrincipalVariation, CopiesMoveOnlyTheLengthOfTheLine) {
 
   // Back the other way with the local length: entries past it stay.
   local.moves[0] = 7;
+  local.moves[1] = 8;
   local.length = 1;
   local.score_move = -5;
   restore_pv(local);

@@ -297,6 +297,31 @@ TEST_F(MainSearch, CutOffByTheFirstKillerLeavesBothTables) {
 constexpr const char* kWhiteAhead = "4k3/pppp4/8/8/8/8/8/Q3K2R w - - 0 1";
 constexpr const char* kBlackAhead = "q3k2r/8/8/8/8/8/PPPP4/4K3 b - - 0 1";
 
+// The null move of the side to move made by hand: pass, search the opponent
+// with the zero window at depth_limit - 3 one ply down without null moves,
+// and put the position, the key and the node count back.
+i32 hand_null_search(i32 bound, u8 depth_limit, u8 ply) {
+  Bitboard& b = bitboard;
+  const u8 yes = b.taking_passage_yes, x = b.taking_passage_x, y = b.taking_passage_y;
+  const u64 key = b.hash_key, nodes = search_control.nodes;
+  const bool white = b.colour_move == 1;
+  if (yes) b.hash_key ^= en_passant_key(x, y);
+  b.hash_key ^= key_colour_move;
+  b.taking_passage_yes = b.taking_passage_x = b.taking_passage_y = 0;
+  b.colour_move ^= 1;
+  const u8 child = static_cast<u8>(ply + 1), limit = static_cast<u8>(depth_limit - 3);
+  key_history.ply_keys[child] = b.hash_key;
+  const i32 s = white ? search_black(bound, bound + 1, limit, child, MOVE_SIMPLE, false, false, true)
+                      : search_white(bound - 1, bound, limit, child, MOVE_SIMPLE, false, false, true);
+  b.taking_passage_yes = yes;
+  b.taking_passage_x = x;
+  b.taking_passage_y = y;
+  b.colour_move ^= 1;
+  b.hash_key = key;
+  search_control.nodes = nodes;
+  return s;
+}
+
 TEST_F(MainSearch, NullMoveCutOffCountsNoNodesAtRemainingDepthFive) {
   for (const char* fen : {kWhiteAhead, kBlackAhead}) {
     SCOPED_TRACE(fen);
@@ -312,6 +337,12 @@ TEST_F(MainSearch, NullMoveCutOffCountsNoNodesAtRemainingDepthFive) {
     EXPECT_EQ(search_control.nodes, 0u);
     EXPECT_TRUE(untouched(move_lists[2]));
     EXPECT_TRUE(same_position(before, bitboard));
+    // No verification either: the horizon nodes are those of the null-move search alone.
+    const u16 horizon_nodes = search_control.poll_count;
+    load(fen);
+    at_ply(2);
+    hand_null_search(bound, 7, 2);
+    EXPECT_EQ(search_control.poll_count, horizon_nodes);
   }
 }
 
@@ -347,31 +378,6 @@ TEST_F(MainSearch, NullMoveIsTriedOnlyUnderAllItsConditions) {
   }
 }
 
-// The null move of the side to move made by hand: pass, search the opponent
-// with the zero window at depth_limit - 3 one ply down without null moves,
-// and put the position, the key and the node count back.
-i32 hand_null_search(i32 bound, u8 depth_limit, u8 ply) {
-  Bitboard& b = bitboard;
-  const u8 yes = b.taking_passage_yes, x = b.taking_passage_x, y = b.taking_passage_y;
-  const u64 key = b.hash_key, nodes = search_control.nodes;
-  const bool white = b.colour_move == 1;
-  if (yes) b.hash_key ^= en_passant_key(x, y);
-  b.hash_key ^= key_colour_move;
-  b.taking_passage_yes = b.taking_passage_x = b.taking_passage_y = 0;
-  b.colour_move ^= 1;
-  const u8 child = static_cast<u8>(ply + 1), limit = static_cast<u8>(depth_limit - 3);
-  key_history.ply_keys[child] = b.hash_key;
-  const i32 s = white ? search_black(bound, bound + 1, limit, child, MOVE_SIMPLE, false, false, true)
-                      : search_white(bound - 1, bound, limit, child, MOVE_SIMPLE, false, false, true);
-  b.taking_passage_yes = yes;
-  b.taking_passage_x = x;
-  b.taking_passage_y = y;
-  b.colour_move ^= 1;
-  b.hash_key = key;
-  search_control.nodes = nodes;
-  return s;
-}
-
 TEST_F(MainSearch, NodesCountNothingOfTheNullMoveSubtreeButTheVerification) {
   const struct {
     const char* fen;
@@ -382,6 +388,10 @@ TEST_F(MainSearch, NodesCountNothingOfTheNullMoveSubtreeButTheVerification) {
       // Remaining depth 9: the null move fails high and the verification decides.
       {kWhiteAhead, -1000, 11, true},
       {kBlackAhead, 1000, 11, true},
+      // Remaining depth 6, the bound within 150 of the material balance (1400):
+      // the verification, one ply deep, is neither razored nor futile.
+      {kWhiteAhead, 1260, 8, true},
+      {kBlackAhead, -1260, 8, true},
       // Remaining depth 5 in a balanced position: the null move fails and the moves are searched.
       {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", 40, 7, false},
       {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 2 3", -40, 7, false},
