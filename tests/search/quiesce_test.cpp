@@ -61,6 +61,8 @@ constexpr const char* kPawnVictim = "4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1";
 constexpr const char* kPawnVictimBlack = "4k3/8/8/3p4/4P3/8/8/4K3 b - - 0 1";
 constexpr const char* kFourVictims = "4k3/8/8/1p1n1r2/q3P3/2N5/8/4K3 w - - 0 1";
 constexpr const char* kFourVictimsBlack = "4k3/8/2n5/Q3p3/1P1N1R2/8/8/4K3 b - - 0 1";
+// The rook a5 sees the pawn c5 and, behind it, the rook f5.
+constexpr const char* kBehindThePawn = "4k3/8/8/R1p2r2/8/8/8/6K1 w - - 0 1";
 
 std::multiset<u32> generated_victims(u8 ply) {
   std::multiset<u32> out;
@@ -91,6 +93,9 @@ TEST_F(Quiescence, DeltaPruningLeavesOnlyVictimsWorthTheDeficit) {
       {kFourVictimsBlack, 161, V{KNIGHT, KNIGHT, ROOK, QUEEN}},
       {kFourVictimsBlack, 600, V{ROOK, QUEEN}},
       {kFourVictimsBlack, 800, V{QUEEN}},
+      // A pawn taken out of the victims still blocks the ray.
+      {kBehindThePawn, 160, V{PAWN}},
+      {kBehindThePawn, 161, V{}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.fen) + " offset " + std::to_string(c.offset));

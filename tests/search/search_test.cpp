@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "search_fixture.h"
 #include "uci/go.h"
 
@@ -593,6 +595,25 @@ TEST_F(MainSearch, LinesThatWouldRunPastTheTablesEndAtTheLastPly) {
     EXPECT_LE(pv_store.PV_best_point.length, MAX_PLY);
     EXPECT_EQ(pv_store.PV_best_point.score_move, score);
   }
+}
+
+TEST_F(MainSearch, HorizonNodePollsOnlyOncePastFiftyThousand) {
+  // An empty pipe as standard input: nothing waiting, nothing consumed.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const int kept = dup(STDIN_FILENO);
+  dup2(fds[0], STDIN_FILENO);
+  load("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+  search_control.poll_count = 50000;
+  search_node(-INFINITE_SCORE, INFINITE_SCORE, 3, 3, false);
+  EXPECT_EQ(search_control.poll_count, 50001);  // counted, not polled
+  search_node(-INFINITE_SCORE, INFINITE_SCORE, 3, 3, false);
+  EXPECT_EQ(search_control.poll_count, 1);  // polled, then counted
+  EXPECT_EQ(search_control.stop, 0);
+  dup2(kept, STDIN_FILENO);
+  close(kept);
+  close(fds[0]);
+  close(fds[1]);
 }
 
 // ---------------------------------------------------------------------------
