@@ -79,6 +79,17 @@ fuzz_commands() {
 for unit in build/zelkor-tests build32/zelkor-tests build-asan/zelkor-tests; do
   unit_tests "$unit"
 done
+perft_suite() {  # build_dir
+  tests/perft/run.sh "$1" 2>&1 | tee "$log"
+  local rc=${PIPESTATUS[0]}
+  tally "$rc" \
+    "$(sed -n 's/^\([0-9]*\) passed, [0-9]* failed$/\1/p' "$log")" \
+    "$(sed -n 's/^[0-9]* passed, \([0-9]*\) failed$/\1/p' "$log")"
+}
+
+for build in build build32; do
+  perft_suite "$build"
+done
 for engine in build/zelkor build32/zelkor; do
   engine_tests tests/protocol/run.sh "$engine" protocol
   engine_tests tests/protocol/memory.sh "$engine" memory
