@@ -61,3 +61,10 @@ games: $(if $(filter build/%,$(ENGINE) $(OPP)),build64) $(if $(filter build32/%,
 .PHONY: bench
 bench: build64
 	./build/zelkor-bench
+
+# `make soak`: 2000 position + go depth 4 pairs and a minute of go infinite in
+# one process of each build, with the largest Hash option (tests/soak).
+.PHONY: soak
+soak: build64 build32
+	./tests/soak/run.sh --full build/zelkor
+	./tests/soak/run.sh --full build32/zelkor

@@ -95,6 +95,7 @@ for engine in build/zelkor build32/zelkor; do
   engine_tests tests/protocol/memory.sh "$engine" memory
   engine_tests tests/protocol/timed.sh "$engine" timed
   engine_tests tests/protocol/deepening_log.sh "$engine" "deepening log"
+  engine_tests tests/soak/run.sh "$engine" soak
 done
 engine_tests tests/cross_build/run.sh build cross-build
 fuzz_lines
