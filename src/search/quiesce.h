@@ -25,6 +25,9 @@ inline i32 delta_prune(u64& theirs, const u64* their_pieces, i32 own, i32 best) 
 
 }  // namespace search_detail
 
+// Tests watch every stand-pat score through this; null in the engine.
+inline void (*quiesce_observer)(i32 stand_pat) = nullptr;
+
 template <Side S>
 i32 quiesce(i32 alpha, i32 beta, u8 ply, bool pv_node) {
   using Side_ = SearchSide<S>;
@@ -34,6 +37,8 @@ i32 quiesce(i32 alpha, i32 beta, u8 ply, bool pv_node) {
   const i32 far = Side_::far(alpha, beta);
 
   const i32 stand_pat = material_balance(b) + evaluate_position();
+  if (quiesce_observer) [[unlikely]]
+    quiesce_observer(stand_pat);
   bool raised = false;
   if (Side_::better(stand_pat, own)) {
     if (!Side_::better(far, stand_pat)) return stand_pat;
