@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# A short match in a real GUI: xboard drives zelkor through polyglot (the
+# UCI adapter) against fairymax (an xboard engine) on a virtual X display,
+# then the GUI's debug log is checked for complaints about zelkor.
+#
+#   tools/gui/xboard_match.sh [ENGINE]        (default: build/zelkor)
+#
+# GAMES (2), TC (xboard's -tc, 0:20 = 20 s), INC (0.2 s), OPPONENT (an
+# xboard engine command, /usr/games/fairymax) and OUT (tools/gui/results/<time>)
+# change the match. Installs xboard, polyglot, xvfb, fairymax, x11-apps and
+# imagemagick with apt-get when they are missing and it runs as root.
+set -u
+cd "$(dirname "$0")/../.."
+export LC_ALL=C
+root=$PWD
+engine=$(realpath "${1:-build/zelkor}")
+games=${GAMES:-2} tc=${TC:-0:20} inc=${INC:-0.2}
+opponent=${OPPONENT:-/usr/games/fairymax}
+out=${OUT:-$root/tools/gui/results/$(date +%Y%m%d-%H%M%S)}
+[ -x "$engine" ] || { echo "no engine at $engine (make builds it)" >&2; exit 2; }
+
+need=""
+for tool in /usr/games/xboard:xboard /usr/games/polyglot:polyglot /usr/bin/Xvfb:xvfb \
+            /usr/games/fairymax:fairymax /usr/bin/xwd:x11-apps /usr/bin/convert:imagemagick; do
+  [ -x "${tool%%:*}" ] || need="$need ${tool#*:}"
+done
+if [ -n "$need" ]; then
+  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
+    echo "installing:$need"
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need >/dev/null || exit 1
+  else
+    echo "missing packages:$need (sudo apt-get install$need)" >&2
+    exit 1
+  fi
+fi
+
+mkdir -p "$out/engine"
+out=$(realpath "$out")
+display=""
+for n in $(seq 90 120); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }
+done
+[ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null' EXIT
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+export DISPLAY=$display
+
+# The exact command line: polyglot without an ini file, zelkor as its engine,
+# run in a directory of its own (each search touches _TEST_DEEPENING.txt).
+polyglot="/usr/games/polyglot -noini -ec $engine -ed $out/engine -log true -lf $out/polyglot.log"
+echo "xboard -fcp \"$polyglot\" -scp $opponent, $games games, $tc + $inc s; results in $out"
+(cd "$out" && exec /usr/games/xboard \
+  -fcp "$polyglot" -fd "$out/engine" -scp "$opponent" -sd "$out" \
+  -matchMode true -matchGames "$games" -tc "$tc" -inc "$inc" -ponderNextMove false \
+  -autoCallFlag true -popupExitMessage false -saveGameFile "$out/games.pgn" \
+  -debug -nameOfDebugFile "$out/xboard.debug") >"$out/xboard.out" 2>&1 &
+gui=$!
+
+# A picture of the board now and then; the last one is from near the end.
+shots=0
+while kill -0 "$gui" 2>/dev/null; do
+  sleep 10
+  kill -0 "$gui" 2>/dev/null || break
+  xwd -root -silent -display "$display" | convert xwd:- "$out/board.png" 2>/dev/null && shots=$((shots + 1))
+  [ $shots = 2 ] && cp "$out/board.png" "$out/board-early.png"
+done
+wait "$gui"
+echo "xboard ended with status $?; $shots screenshots, the last in $out/board.png"
+
+fail=0
+results=$(grep -c '^\[Result "\(1-0\|0-1\|1/2-1/2\)"\]' "$out/games.pgn" 2>/dev/null)
+[ "${results:-0}" = "$games" ] || { echo "FAILED  $results of $games games finished"; fail=1; }
+grep '^\[White\|^\[Black\|^\[Result\|adjudication\|{.*}  *[012/-]*$' "$out/games.pgn" 2>/dev/null \
+  | grep -v '^\[.*Elo' | paste - - - - 2>/dev/null | sed 's/^/game: /'
+
+# Complaints: what polyglot passed on from zelkor or said itself, and what
+# xboard said about the first engine (illegal moves, errors, a lost engine).
+complaints=$(grep -n '<first *:.*\(Error\|rror (\|Illegal\|illegal\|unknown\|WARNING\|ERROR\|white test_\)' \
+               "$out/xboard.debug"
+             grep -n -i 'illegal move.*first\|first.*\(exited\|died\|crash\)\|engine 1 .*\(exit\|crash\)' "$out/xboard.debug")
+if [ -n "$complaints" ]; then
+  echo "FAILED  complaints about zelkor in the xboard debug log:"
+  echo "$complaints" | head -20
+  fail=1
+fi
+diagnostics=$(grep 'Engine->Adapter: .*\(WARNING\|ERROR\|white test_\)' "$out/polyglot.log")
+if [ -n "$diagnostics" ]; then
+  echo "FAILED  zelkor wrote diagnostics:"
+  echo "$diagnostics" | head -20
+  fail=1
+fi
+moves=$(grep -c '<first *: move ' "$out/xboard.debug")
+echo "zelkor made $moves moves; $(grep -c 'Adapter->Engine: go' "$out/polyglot.log") searches, \
+$(grep -c 'Engine->Adapter: bestmove' "$out/polyglot.log") bestmove lines"
+[ $fail = 0 ] && echo "ok      xboard match: no complaint about zelkor in $out/xboard.debug"
+exit $fail
