@@ -194,18 +194,21 @@ std::string bounded_go(const std::string& line) {
   return go;
 }
 
-// Whether each side's men could come from one set of 16 by promotions: at
-// most one king, eight pawns, and a promoted piece for every missing pawn.
-// Beyond that (thirty queens) the capture search alone grows without
-// practical bound, so such a position is searched to depth 0 only.
-bool material_of_a_game(const Bitboard& b) {
+// Whether each side's men could come from one set of 16 by promotions (at
+// most one king, eight pawns, a promoted piece for every missing pawn), and
+// a position without a king has few men. Beyond that the capture search
+// alone grows without practical bound (thirty queens, or sixteen queens and
+// no king to end a line of captures), so such a position is searched to
+// depth 0 only.
+bool searchable(const Bitboard& b) {
   for (const u64* pieces : {b.white_piece, b.black_piece}) {
     const auto count = [&](int code) { return std::popcount(pieces[code]); };
     const auto beyond = [&](int code, int set) { return std::max(0, count(code) - set); };
     const int promoted = beyond(QUEEN, 1) + beyond(ROOK, 2) + beyond(BISHOP, 2) + beyond(KNIGHT, 2);
     if (count(KING) > 1 || count(PAWN) > 8 || promoted > 8 - count(PAWN)) return false;
   }
-  return true;
+  const bool kings = b.white_piece[KING] && b.black_piece[KING];
+  return kings || std::popcount(b.all_piece) <= 12;
 }
 
 // A "setoption" whose table would be large asks for a small one instead.
@@ -231,7 +234,7 @@ void after_position() {
 void run_go(const std::string& line) {
   std::string go = bounded_go(line);
   if (go.empty()) return;
-  if (!material_of_a_game(bitboard)) go = "go depth 0";
+  if (!searchable(bitboard)) go = "go depth 0";
   static Bitboard before;
   Bitboard& b = bitboard;
   compute_hash_key(b);  // a "uci" since the "position" drew new keys; the search recomputes it too
