@@ -70,6 +70,8 @@ class Engine {
   }
 
   take(line) {
+    const depth = / depth (\d+) /.exec(line);
+    if (depth && line.startsWith('info ') && !line.startsWith('info currmove')) this.depth = Number(depth[1]);
     if (DIAGNOSTIC.test(line)) fail(`diagnostic line: ${JSON.stringify(line)} (after ${this.last})`);
     const w = this.waiters[0];
     if (w && w.test(line)) {
@@ -197,6 +199,7 @@ async function soak() {
     if (early) fail('go infinite ended before "stop"');
     e.send('stop');
     referee(chess, await stopped, 'go infinite + stop');
+    const infiniteDepth = e.depth;
     e.send('isready');
     await e.until((l) => l.startsWith('readyok'));
     const endRss = e.rssKb();
@@ -206,7 +209,7 @@ async function soak() {
       fail(`VmRSS grew from ${firstRss} kB after the first search to ${endRss} kB at the end`);
     console.log(`soak: ${pairs} position + go depth ${depth} pairs in ${(pairsMs / 1000).toFixed(1)} s ` +
       `(mean ${(searchMs / pairs).toFixed(1)} ms, longest ${maxMs} ms, ${nullMoves} without a legal move), ` +
-      `go infinite stopped after ${infiniteSeconds} s`);
+      `go infinite stopped after ${infiniteSeconds} s at depth ${infiniteDepth}`);
     console.log(`soak: VmRSS ${firstRss} kB after the first search, ${afterPairsRss} kB after the pairs, ` +
       `${endRss} kB at the end (growth ${endRss - firstRss} kB, allowed ${rssSlackKb} kB)`);
   } catch (err) {
