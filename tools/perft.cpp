@@ -1,6 +1,5 @@
-// Perft driver: divide for one position, or a whole EPD-style suite. It
-// counts with the search's own generation, make, king-attack test and
-// unmake, inlined into one walker per colour.
+// Perft driver: divide for one position, or a whole EPD-style suite, counted
+// with the search's own generation, make, legality test and unmake.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,66 +8,11 @@
 #include <vector>
 
 #include "board/fen.h"
-#include "board/make_move.h"
 #include "board/move_text.h"
 #include "hash/zobrist.h"
-#include "movegen/attacks.h"
-#include "movegen/generate.h"
+#include "movegen/perft.h"
 
 namespace {
-
-MoveList lists[PLY_TABLE];
-
-// Leaves of the legal tree below the live position, side S to move. The last
-// ply still makes, tests and unmakes every move; nothing is counted in bulk.
-template <Side S>
-__attribute__((flatten)) u64 leaves(int depth, u8 ply) {
-  MoveList& list = lists[ply];
-  generate_all<S>(list, bitboard);
-  u64 total = 0;
-  if (depth <= 1) {
-    for (unsigned i = 0; i < list.move_count; ++i) {
-      const u8 index = static_cast<u8>(i);
-      make_move<S>(list, index, ply);
-      total += king_attacked<S>(bitboard) ? 0 : 1;
-      unmake_move<S>(list, index, ply);
-    }
-    return total;
-  }
-  for (unsigned i = 0; i < list.move_count; ++i) {
-    const u8 index = static_cast<u8>(i);
-    make_move<S>(list, index, ply);
-    if (!king_attacked<S>(bitboard)) total += leaves<SideTraits<S>::them>(depth - 1, static_cast<u8>(ply + 1));
-    unmake_move<S>(list, index, ply);
-  }
-  return total;
-}
-
-u64 count_leaves(int depth) {
-  if (depth <= 0) return 1;
-  return bitboard.colour_move ? leaves<WHITE>(depth, 0) : leaves<BLACK>(depth, 0);
-}
-
-struct RootCount {
-  Move move;
-  u64 count;
-};
-
-// One entry per legal root move, in list order.
-template <Side S>
-std::vector<RootCount> divide(int depth) {
-  static MoveList root;
-  generate_all<S>(root, bitboard);
-  std::vector<RootCount> out;
-  for (unsigned i = 0; i < root.move_count; ++i) {
-    const u8 index = static_cast<u8>(i);
-    make_move<S>(root, index, 0);
-    if (!king_attacked<S>(bitboard))
-      out.push_back({root.move[i], depth <= 1 ? 1 : leaves<SideTraits<S>::them>(depth - 1, 1)});
-    unmake_move<S>(root, index, 0);
-  }
-  return out;
-}
 
 double seconds_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -86,11 +30,12 @@ int divide_command(const std::string& fen, int depth) {
   const auto t0 = std::chrono::steady_clock::now();
   u64 total = 1;
   if (depth >= 1) {
-    const auto counts = bitboard.colour_move ? divide<WHITE>(depth) : divide<BLACK>(depth);
+    static DivideEntry entries[MOVE_LIST_SIZE];
+    const int n = perft_divide(depth, entries);
     total = 0;
-    for (const RootCount& r : counts) {
-      std::printf("%s: %llu\n", move_text(r.move).c_str(), static_cast<unsigned long long>(r.count));
-      total += r.count;
+    for (int i = 0; i < n; ++i) {
+      std::printf("%s: %llu\n", move_text(entries[i].move).c_str(), static_cast<unsigned long long>(entries[i].count));
+      total += entries[i].count;
     }
   }
   const double t = seconds_since(t0);
@@ -122,7 +67,7 @@ int suite_command(const std::string& path, u64 max_nodes) {
       if (std::sscanf(line.c_str() + p, ";D%d %llu", &depth, &expected) != 2) continue;
       if (expected > max_nodes) continue;
       set_position(fen);
-      const u64 got = count_leaves(depth);
+      const u64 got = perft(depth);
       nodes += got;
       deepest = depth;
       if (got != expected) {

@@ -70,6 +70,17 @@ inline constexpr masks_detail::Table ray_south_east = masks_detail::ray(1, -1);
 inline constexpr masks_detail::Table ray_south_west = masks_detail::ray(-1, -1);
 inline constexpr masks_detail::Table knight_attack = masks_detail::leaper(masks_detail::knight_steps);
 inline constexpr masks_detail::Table king_attack = masks_detail::leaper(masks_detail::king_steps);
+// The four straight and the four diagonal rays of a square together.
+inline constexpr masks_detail::Table straight_lines = [] {
+  masks_detail::Table t{};
+  for (int s = 0; s < 64; ++s) t[s] = ray_north[s] | ray_south[s] | ray_east[s] | ray_west[s];
+  return t;
+}();
+inline constexpr masks_detail::Table diagonal_lines = [] {
+  masks_detail::Table t{};
+  for (int s = 0; s < 64; ++s) t[s] = ray_north_east[s] | ray_north_west[s] | ray_south_east[s] | ray_south_west[s];
+  return t;
+}();
 inline constexpr std::array<u64, 56> white_pawn_attack = masks_detail::pawn_attack(1);
 inline constexpr std::array<u64, 56> black_pawn_attack = masks_detail::pawn_attack(-1);
 

@@ -26,16 +26,23 @@ inline u8 piece_attacker(const Bitboard& b, int s) {
   using Them = SideTraits<A>;
   const u64 theirs = Them::all(b);
   const u8* names = Them::names(b);
-  if (u8 c = slider_on_ray<RayDir::Up>(ray_north, s, b, theirs, names, ROOK)) return c;
-  if (u8 c = slider_on_ray<RayDir::Down>(ray_west, s, b, theirs, names, ROOK)) return c;
-  if (u8 c = slider_on_ray<RayDir::Down>(ray_south, s, b, theirs, names, ROOK)) return c;
-  if (u8 c = slider_on_ray<RayDir::Up>(ray_east, s, b, theirs, names, ROOK)) return c;
-  if (u8 c = slider_on_ray<RayDir::Up>(ray_north_east, s, b, theirs, names, BISHOP)) return c;
-  if (u8 c = slider_on_ray<RayDir::Up>(ray_north_west, s, b, theirs, names, BISHOP)) return c;
-  if (u8 c = slider_on_ray<RayDir::Down>(ray_south_west, s, b, theirs, names, BISHOP)) return c;
-  if (u8 c = slider_on_ray<RayDir::Down>(ray_south_east, s, b, theirs, names, BISHOP)) return c;
-  if (knight_attack[s] & Them::pieces(b)[KNIGHT]) return KNIGHT;
-  if (king_attack[s] & Them::pieces(b)[KING]) return KING;
+  const u64* pieces = Them::pieces(b);
+  // Rays that hold no slider of their kind cannot answer; skipping them keeps
+  // the answer and the order of the tests.
+  if (straight_lines[s] & (pieces[ROOK] | pieces[QUEEN])) {
+    if (u8 c = slider_on_ray<RayDir::Up>(ray_north, s, b, theirs, names, ROOK)) return c;
+    if (u8 c = slider_on_ray<RayDir::Down>(ray_west, s, b, theirs, names, ROOK)) return c;
+    if (u8 c = slider_on_ray<RayDir::Down>(ray_south, s, b, theirs, names, ROOK)) return c;
+    if (u8 c = slider_on_ray<RayDir::Up>(ray_east, s, b, theirs, names, ROOK)) return c;
+  }
+  if (diagonal_lines[s] & (pieces[BISHOP] | pieces[QUEEN])) {
+    if (u8 c = slider_on_ray<RayDir::Up>(ray_north_east, s, b, theirs, names, BISHOP)) return c;
+    if (u8 c = slider_on_ray<RayDir::Up>(ray_north_west, s, b, theirs, names, BISHOP)) return c;
+    if (u8 c = slider_on_ray<RayDir::Down>(ray_south_west, s, b, theirs, names, BISHOP)) return c;
+    if (u8 c = slider_on_ray<RayDir::Down>(ray_south_east, s, b, theirs, names, BISHOP)) return c;
+  }
+  if (knight_attack[s] & pieces[KNIGHT]) return KNIGHT;
+  if (king_attack[s] & pieces[KING]) return KING;
   return 0;
 }
 
@@ -79,6 +86,21 @@ inline u8 king_attacked(const Bitboard& b) {
 
 inline u8 white_king_attacked(const Bitboard& b) { return king_attacked<WHITE>(b); }
 inline u8 black_king_attacked(const Bitboard& b) { return king_attacked<BLACK>(b); }
+
+// Legality of a move side S has just made, as !king_attacked<S> answers it.
+// A side not in check cannot expose its king with a piece other than the king
+// that leaves a square off every line through the king, except by en
+// passant, which also empties the victim's square; such moves skip the test.
+template <Side S>
+inline bool legal_after_make(const Bitboard& b, Move m, bool was_in_check) {
+  if (!was_in_check && move_piece(m) != KING && move_kind(m) != MOVE_TAKING_PASSAGE) {
+    const u64 king = SideTraits<S>::pieces(b)[KING];
+    if (!king) return true;
+    const int k = lowest_square(king);
+    if (!((straight_lines[k] | diagonal_lines[k]) & square_bit[move_from(m)])) return true;
+  }
+  return !king_attacked<S>(b);
+}
 
 // Whether side A attacks square q (q lies on no edge file: a castling square).
 template <Side A>

@@ -52,6 +52,7 @@ i32 root_search(u8 depth) {
   Bitboard saved;
   copy_bitboard(saved, b);
   control.null_move_on = 1;
+  const bool in_check = king_attacked<S>(b) != 0;
   PvLine local;
   local.length = 0;
   local.score_move = 0;
@@ -60,7 +61,7 @@ i32 root_search(u8 depth) {
     const u8 index = static_cast<u8>(i);
     const Move m = list.move[i];
     make_move<S>(list, index, 0);
-    if (king_attacked<S>(b)) {
+    if (!legal_after_make<S>(b, m, in_check)) {
       unmake_move<S>(list, index, 0);
       list.sort_value[i] = Side_::mated(0);
       continue;

@@ -161,7 +161,7 @@ i32 search(i32 alpha, i32 beta, u8 depth_limit, u8 ply, u32 last_kind, bool pv_n
     const u8 index = static_cast<u8>(i);
     const Move m = list.move[i];
     make_move<S>(list, index, ply);
-    if (king_attacked<S>(b)) {
+    if (!legal_after_make<S>(b, m, in_check)) {
       unmake_move<S>(list, index, ply);
       continue;
     }

@@ -223,7 +223,8 @@ TEST(SearchClock, SixtyFourBitReadingsAndTheFloor) {
   const i64 cpu = processor_time_us(), wall = wall_time_us();
   volatile u64 sink = 0;
   while (processor_time_us() - cpu < 20000) sink = sink + 1;
-  EXPECT_GE(wall_time_us() - wall, 20000);
+  // The two clocks are read one after the other: allow a millisecond.
+  EXPECT_GE(wall_time_us() - wall, 19000);
   SearchClock c{cpu, 0};
   read_clock(c);
   EXPECT_GE(elapsed_seconds(c), 0.02);
