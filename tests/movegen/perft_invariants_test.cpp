@@ -94,6 +94,7 @@ class CheckedWalk {
   u64 walk(int depth, u8 ply) {
     MoveList& list = lists_[ply];
     generate_all<S>(list, bitboard);
+    const bool in_check = king_attacked<S>(bitboard) != 0;
     u64 leaves = 0;
     for (unsigned i = 0; i < list.move_count && fault.empty(); ++i) {
       const u8 index = static_cast<u8>(i);
@@ -109,7 +110,9 @@ class CheckedWalk {
           bitboard.value_black_material != recount(bitboard.black_piece))
         fail("material out of step with the board", m, ply);
 
-      if (!king_attacked<S>(bitboard)) {
+      const bool legal = !king_attacked<S>(bitboard);
+      if (legal_after_make<S>(bitboard, m, in_check) != legal) fail("the legality shortcut disagrees with the attack test", m, ply);
+      if (legal) {
         update_hash_key<S>(bitboard, m, bitboard.undo[ply]);
         const u64 updated = bitboard.hash_key;
         compute_hash_key(bitboard);
