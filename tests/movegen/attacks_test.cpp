@@ -7,6 +7,7 @@
 
 #include "../board/board_helpers.h"
 #include "movegen/attacks.h"
+#include "movegen/perft.h"
 
 using namespace board_test;
 
@@ -87,6 +88,26 @@ TEST(SquareAttacked, ByEachKindOfPiece) {
   EXPECT_FALSE(square_attacked_by_white(bitboard, 58));
   load("4k3/8/8/8/8/8/8/3RK3 w - - 0 1");
   EXPECT_TRUE(square_attacked_by_white(bitboard, 59));
+}
+
+// Positions where the shortcut that skips the attack test must not apply:
+// an en passant capture whose victim, not the mover, stood between the king
+// and a slider, and a mover already in check. Counts from an independent
+// program.
+TEST(LegalityShortcut, DefersToTheAttackTestWhereAMoveCanExposeTheKing) {
+  const struct {
+    const char* fen;
+    int depth;
+    u64 count;
+  } cases[] = {
+      {"4k3/1b6/8/3pP3/8/8/8/7K w - d6 0 1", 3, 228},  // exd6 would open b7-h1
+      {"7k/8/8/1K1pP2r/8/8/8/8 w - d6 0 1", 3, 735},   // exd6 would open the rank
+      {"8/8/8/8/k2Pp2Q/8/8/3K4 b - d3 0 1", 3, 863},    // exd3 would open the rank
+  };
+  for (const auto& c : cases) {
+    load(c.fen);
+    EXPECT_EQ(perft(c.depth), c.count) << c.fen;
+  }
 }
 
 }  // namespace
