@@ -12,13 +12,6 @@ RootStats root_stats;
 MoveList root_list;
 u64 root_key;
 
-SearchControl search_control;
-MoveList move_lists[PLY_TABLE];
-MoveList quiesce_lists[PLY_TABLE];
-Move killer1[PLY_TABLE];
-Move killer2[PLY_TABLE];
-PvStore pv_store;
-
 namespace {
 
 // Root moves whose search ended before any stop: only they are results.
@@ -118,12 +111,6 @@ i32 root_search(u8 depth) {
   return score;
 }
 
-template <Side S>
-void generate_root_list() {
-  generate_captures<S>(root_list, bitboard);
-  generate_quiet<S>(root_list, bitboard);
-}
-
 // Legality is tested where the move stands now: every iteration reorders
 // the root list (captures sorted, the table's move put first).
 template <Side S>
@@ -177,8 +164,8 @@ void iterative_deepening(const GoParams& params, const TimeBudget& budget, i64 a
   control.stop_at_end_of_input = params.depth == 255 && params.infinite;
   root_best_move = 0;
   const bool white = b.colour_move == 1;
-  if (white) generate_root_list<WHITE>();
-  else generate_root_list<BLACK>();
+  if (white) generate_all<WHITE>(root_list, b);
+  else generate_all<BLACK>(root_list, b);
 
   // The line and score of the last completed iteration, put back when an
   // interrupted iteration completed no root move.

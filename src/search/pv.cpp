@@ -1,0 +1,4 @@
+// The principal-variation store.
+#include "search/pv.h"
+
+PvStore pv_store;
