@@ -129,13 +129,17 @@ void check_generation(const Bitboard& b) {
       check(piece == KING && from == static_cast<u32>(Us::back_rank * 8 + 4), "castling from off the home square",
             text);
   }
-  // Make and unmake of every move gives back the record.
+  // Make and unmake of every move gives back the record, and the search's
+  // legality shortcut agrees with the full attack test.
   static Bitboard before;
   Bitboard& live = bitboard;
   copy_bitboard(before, live);
+  const bool in_check = king_attacked<S>(live) != 0;
   for (unsigned i = 0; i < list.move_count; ++i) {
     make_move<S>(list, static_cast<u8>(i), 1);
     check_record(live);
+    check(legal_after_make<S>(live, list.move[i], in_check) == !king_attacked<S>(live),
+          "legality shortcut disagrees with the attack test", move_text(list.move[i]));
     unmake_move<S>(list, static_cast<u8>(i), 1);
     check(same_position(before, live), "unmake did not restore the record", move_text(list.move[i]));
   }
