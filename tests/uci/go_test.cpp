@@ -227,5 +227,6 @@ TEST(SearchClock, SixtyFourBitReadingsAndTheFloor) {
   EXPECT_GE(wall_time_us() - wall, 19000);
   SearchClock c{cpu, 0};
   read_clock(c);
-  EXPECT_GE(elapsed_seconds(c), 0.02);
+  // 32-bit x86 computes in extended precision: allow the last bit.
+  EXPECT_GE(elapsed_seconds(c), 0.02 - 1e-12);
 }
