@@ -74,8 +74,11 @@ TimeBudget compute_time_budget(const GoParams& p, u8 side_to_move, u16 half_move
     const bool white = side_to_move == 1;
     const double own_clock = white ? p.wtime : p.btime;
     t = own_clock / divisor + (white ? p.winc : p.binc);
-    // Never lose on time: the whole move stays within a safe share of the clock.
-    deadline = std::min(20 * (t / 3), std::max(0.0, own_clock - 0.05) / 4);
+    // Never lose on time: the whole move stays within a safe share of the clock
+    // above a reserve of 150 ms. Pipes and the scheduler add a few ms to every
+    // move on a busy machine; the reserve pays for them through the last moves
+    // of a long sudden-death game, where each move gets its first iteration only.
+    deadline = std::min(20 * (t / 3), std::max(0.0, own_clock - CLOCK_RESERVE) / 4);
   }
   return {50, t == -1.0 ? -1.0 : t / 3, std::max(deadline, 0.0)};
 }

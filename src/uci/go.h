@@ -27,6 +27,9 @@ struct TimeBudget {
   double deadline;
 };
 
+// Seconds of its own clock that a side's move deadline never hands out.
+constexpr double CLOCK_RESERVE = 0.15;
+
 void reset_go_params(GoParams& params);
 void parse_go_parameters(const std::string& line, GoParams& params);
 // Ends the program when the command names no limit.

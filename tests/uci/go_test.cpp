@@ -164,7 +164,7 @@ TEST(ComputeTimeBudget, RulesInOrder) {
   EXPECT_GT(b.iteration_limit, -0.01);
 }
 
-// D = min(20 x iteration_limit, max(0, own clock - 50 ms) / 4), at least 0, on the wall clock.
+// D = min(20 x iteration_limit, max(0, own clock - 150 ms) / 4), at least 0, on the wall clock.
 TEST(ComputeTimeBudget, DeadlineKeepsTheMoveInsideTheClock) {
   const struct {
     const char* line;
@@ -173,17 +173,18 @@ TEST(ComputeTimeBudget, DeadlineKeepsTheMoveInsideTheClock) {
     double own_clock;
     double deadline;
   } cases[] = {
-      // t = 1/80 + 1 = 1.0125: 20 x t/3 = 6.75, the clock share (1 - 0.05)/4 = 0.2375.
-      {"go wtime 1000 winc 1000 btime 1000 binc 1000", 1, 0, 1.0, 0.2375},
-      // t = 0.1/80 + 2: the increment would plan 13.3 s with 0.1 s on the clock.
-      {"go wtime 100 winc 2000 btime 100 binc 2000", 1, 0, 0.1, 0.0125},
-      {"go btime 100 binc 2000 wtime 100 winc 2000", 0, 7, 0.1, 0.0125},
+      // t = 1/80 + 1 = 1.0125: 20 x t/3 = 6.75, the clock share (1 - 0.15)/4 = 0.2125.
+      {"go wtime 1000 winc 1000 btime 1000 binc 1000", 1, 0, 1.0, 0.2125},
+      // t = 0.2/80 + 2: the increment would plan 13.3 s with 0.2 s on the clock.
+      {"go wtime 200 winc 2000 btime 200 binc 2000", 1, 0, 0.2, 0.0125},
+      {"go btime 200 binc 2000 wtime 200 winc 2000", 0, 7, 0.2, 0.0125},
       // t = 60/80 = 0.75: 20 x 0.25 = 5 s, under 59.95/4.
       {"go wtime 60000 btime 60000", 1, 0, 60.0, 5.0},
-      // Divisor 20, t = 3: 20 s planned, the clock share 14.9875 s.
-      {"go wtime 60000 btime 60000", 1, 120, 60.0, 14.9875},
-      {"go wtime 60000 btime 60000", 0, 200, 60.0, 14.9875},
-      {"go wtime 40 btime 40", 1, 0, 0.04, 0.0},  // under 50 ms left: no time at all
+      // Divisor 20, t = 3: 20 s planned, the clock share 14.9625 s.
+      {"go wtime 60000 btime 60000", 1, 120, 60.0, 14.9625},
+      {"go wtime 60000 btime 60000", 0, 200, 60.0, 14.9625},
+      {"go wtime 40 btime 40", 1, 0, 0.04, 0.0},  // under 150 ms left: no time at all
+      {"go wtime 150 btime 150 winc 1000", 1, 0, 0.15, 0.0},
       {"go btime 5000", 1, 0, -1.0, 0.0},         // no own clock: no time either
   };
   for (const auto& c : cases) {
@@ -192,7 +193,7 @@ TEST(ComputeTimeBudget, DeadlineKeepsTheMoveInsideTheClock) {
     SCOPED_TRACE(c.line);
     EXPECT_NEAR(b.deadline, c.deadline, 1e-12);
     // Clamped at 0 ("stop after depth 1"): a clock never means "no limit".
-    const double formula = std::min(20 * b.iteration_limit, std::max(0.0, c.own_clock - 0.05) / 4);
+    const double formula = std::min(20 * b.iteration_limit, std::max(0.0, c.own_clock - CLOCK_RESERVE) / 4);
     EXPECT_NEAR(b.deadline, std::max(0.0, formula), 1e-12);
     if (c.own_clock > 0) {
       EXPECT_LT(b.deadline, c.own_clock);
