@@ -13,7 +13,7 @@ struct SearchControl {
   u8 null_move_on;
   double time_limit;  // hard processor-time limit per iteration; <= 0: none
   // Sound additions to the poll: a wall-clock deadline for the whole "go"
-  // (0: none), read every deadline_interval horizon nodes while it is short,
+  // (0: none), read every deadline_interval nodes of the main search,
   // and whether the end of input stops the search (no depth or time limit).
   i64 deadline_us;
   u16 deadline_count;

@@ -200,7 +200,7 @@ void iterative_deepening(const GoParams& params, const TimeBudget& budget, i64 a
     // The first iteration always completes; the deadline holds from then on.
     if (d == 1 && deadline_us) {
       control.deadline_us = deadline_us;
-      control.deadline_interval = budget.deadline < 1.0 ? 1000 : 0;
+      control.deadline_interval = 1000;
     }
     if (control.stop) break;
     if (budget.iteration_limit != -1.0 && t > budget.iteration_limit && d >= 4) break;

@@ -123,6 +123,7 @@ i32 search(i32 alpha, i32 beta, u8 depth_limit, u8 ply, u32 last_kind, bool pv_n
   const u64 entry_key = b.hash_key;
 
   if (control.stop) return 0;
+  count_deadline_node(control);
   // The last table ply is a horizon whatever the depth limit.
   if (ply >= depth_limit || ply >= MAX_PLY) {
     poll_search_input(control);

@@ -11,11 +11,16 @@ void check_deadline(SearchControl& control);
 
 // Called at every horizon node of the main search.
 inline void poll_search_input(SearchControl& control) {
-  if (control.poll_count > 50000) {
-    poll_input_and_clock(control);
-  } else if (control.deadline_interval && ++control.deadline_count >= control.deadline_interval) {
+  if (control.poll_count > 50000) poll_input_and_clock(control);
+  ++control.poll_count;
+}
+
+// Called at every node of the main search: the deadline is read every
+// deadline_interval nodes, horizon or not. Table cut-offs, repetitions and
+// pruning can keep a deep search away from its horizon for seconds.
+inline void count_deadline_node(SearchControl& control) {
+  if (control.deadline_interval && ++control.deadline_count >= control.deadline_interval) {
     control.deadline_count = 0;
     check_deadline(control);
   }
-  ++control.poll_count;
 }

@@ -1,0 +1,68 @@
+// The wall-clock deadline in searches that seldom reach their horizon, where
+// most lines end in mates, repetitions and table cut-offs.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "search_fixture.h"
+#include "uci/clock.h"
+#include "uci/go.h"
+
+namespace {
+
+using search_test::SearchFixture;
+
+constexpr const char* kQueens = "4k3/8/8/8/8/8/8/QQQQK3 w - - 0 1";
+// Where a game lost on time (below): Black's queen mates in 14.
+constexpr const char* kEnding = "8/8/8/2R5/8/3r4/3k1K2/2q5 w - - 0 75";
+
+class DeadlineNodes : public SearchFixture {};
+
+// A deadline long past is read every deadline_interval nodes, horizon nodes
+// or not: here a depth-6 search makes about five moves per horizon node.
+TEST_F(DeadlineNodes, InteriorNodesCountTowardsTheDeadline) {
+  load(kQueens);
+  search_node(-INFINITE_SCORE, INFINITE_SCORE, 6, 0, true);
+  const u64 all_nodes = search_control.nodes;
+  ASSERT_LT(search_control.poll_count, 10000);  // never polled: the horizon count stands
+  ASSERT_GT(all_nodes, 20000u);
+
+  load(kQueens);
+  search_control.deadline_us = 1;
+  search_control.deadline_interval = 10000;
+  search_node(-INFINITE_SCORE, INFINITE_SCORE, 6, 0, true);
+  EXPECT_EQ(search_control.stop, 1);
+  EXPECT_LT(search_control.nodes, all_nodes / 2);
+}
+
+// A 2 s + 1 s game lost on time here: with 4.2 s left the move's deadline was
+// a second, its iterations reached few horizon nodes, and the search ran 8 s,
+// until the 50001st horizon node polled the hard limit. The driver answers at
+// the deadline.
+TEST_F(DeadlineNodes, TheDriverKeepsADeadlineOfASecond) {
+  const std::filesystem::path kept = std::filesystem::current_path();
+  char dir[] = "/tmp/zelkor-deadline-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::filesystem::current_path(dir);  // the driver's log file lands here
+
+  load(kEnding);
+  GoParams params;
+  reset_go_params(params);
+  parse_go_parameters("go wtime 100000 btime 100000", params);
+  const TimeBudget budget{50, 100.0, 1.0};  // no soft or hard stop within the test
+  testing::internal::CaptureStdout();
+  const i64 start = wall_time_us();
+  iterative_deepening(params, budget, start);
+  const double seconds = static_cast<double>(wall_time_us() - start) / 1e6;
+  const std::string out = testing::internal::GetCapturedStdout();
+
+  std::filesystem::current_path(kept);
+  std::filesystem::remove_all(dir);
+  EXPECT_NE(out.find("bestmove "), std::string::npos);
+  EXPECT_GE(seconds, 1.0);
+  EXPECT_LT(seconds, 1.5) << out.substr(out.size() > 600 ? out.size() - 600 : 0);
+}
+
+}  // namespace
