@@ -25,9 +25,9 @@ export function newEngineStats() {
 }
 
 export class UciEngine {
-  // spec: { name, argv: [program, ...args], options: [[name, value]], cwd, handshakeMs }
-  constructor(spec, stats) {
-    this.spec = spec;
+  // config: { name, argv: [program, ...args], options: [[name, value]], cwd, handshakeMs }
+  constructor(config, stats) {
+    this.config = config;
     this.stats = stats;
     this.proc = null;
     this.alive = false;
@@ -42,12 +42,12 @@ export class UciEngine {
   }
 
   async start() {
-    const [program, ...args] = this.spec.argv;
+    const [program, ...args] = this.config.argv;
     this.quitting = false;
     this.buffer = '';
     this.exitInfo = null;
     this.exitReported = false;   // true once the exit is a recorded fault or was asked for
-    const proc = spawn(program, args, { cwd: this.spec.cwd, stdio: ['pipe', 'pipe', 'pipe'] });
+    const proc = spawn(program, args, { cwd: this.config.cwd, stdio: ['pipe', 'pipe', 'pipe'] });
     this.proc = proc;
     this.alive = true;
     proc.stdin.on('error', () => {});   // a write to a dead engine shows up as its exit
@@ -66,15 +66,15 @@ export class UciEngine {
       this.onExit(signal ? `killed by signal ${signal}` : `exited with status ${code}`));
     this.send('uci');
     await this.waitFor((line) => (firstWord(line) === 'uciok' ? true : undefined),
-      this.spec.handshakeMs ?? HANDSHAKE_TIMEOUT_MS, 'no "uciok" after "uci"');
-    for (const [name, value] of this.spec.options) this.send(`setoption name ${name} value ${value}`);
+      this.config.handshakeMs ?? HANDSHAKE_TIMEOUT_MS, 'no "uciok" after "uci"');
+    for (const [name, value] of this.config.options) this.send(`setoption name ${name} value ${value}`);
     await this.isReady();
   }
 
   async isReady() {
     this.send('isready');
     await this.waitFor((line) => (firstWord(line) === 'readyok' ? true : undefined),
-      this.spec.handshakeMs ?? HANDSHAKE_TIMEOUT_MS, 'no "readyok" after "isready"');
+      this.config.handshakeMs ?? HANDSHAKE_TIMEOUT_MS, 'no "readyok" after "isready"');
   }
 
   async newGame(gameNo) {

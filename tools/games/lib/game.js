@@ -123,7 +123,7 @@ export async function playGame({ players, opening, limits, gameNo }) {
       answer = await engine.go(position, goCommand, timeoutMs);
     } catch (err) {
       if (!(err instanceof EngineFault)) throw err;
-      const detail = `${engine.spec.name} at move ${chess.moveNumber()}: ${err.detail}`;
+      const detail = `${engine.config.name} at move ${chess.moveNumber()}: ${err.detail}`;
       faults.push({ id, kind: err.kind, detail });
       end(loseFor(side), err.kind, detail);
       break;
@@ -140,7 +140,7 @@ export async function playGame({ players, opening, limits, gameNo }) {
     }
     if (stats.maxOverMs === null || overMs > stats.maxOverMs) stats.maxOverMs = overMs;
     if (overMs > limits.marginMs) {
-      const detail = `${engine.spec.name} at move ${chess.moveNumber()}: ${Math.round(elapsedMs)} ms used, ` +
+      const detail = `${engine.config.name} at move ${chess.moveNumber()}: ${Math.round(elapsedMs)} ms used, ` +
         `${Math.round(overMs)} ms over`;
       faults.push({ id, kind: 'forfeit', detail });
       end(loseFor(side), 'time forfeit', detail);
@@ -148,7 +148,7 @@ export async function playGame({ players, opening, limits, gameNo }) {
     }
     const legal = playCoordinateMove(chess, move);
     if (!legal) {
-      const detail = `${engine.spec.name} played ${move || '(nothing)'} in ${chess.fen()}`;
+      const detail = `${engine.config.name} played ${move || '(nothing)'} in ${chess.fen()}`;
       faults.push({ id, kind: 'illegal', detail });
       end(loseFor(side), 'illegal move', detail);
       break;

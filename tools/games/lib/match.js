@@ -201,9 +201,9 @@ function summarize(records, lateFaults, stats, config, interrupted) {
     return value === null ? '-' : String(Math.round(value));
   };
   lines.push(`${timeLabel.padEnd(16)} ${timeValue(stats.A).padStart(width)} ${timeValue(stats.B).padStart(width)}`);
-  for (const [id, spec] of [['A', a], ['B', b]]) {
+  for (const [id, config] of [['A', a], ['B', b]]) {
     if (stats[id].examples.length === 0) continue;
-    lines.push(`non-UCI lines of ${spec.name} (first ${stats[id].examples.length}):`);
+    lines.push(`non-UCI lines of ${config.name} (first ${stats[id].examples.length}):`);
     for (const { game, line } of stats[id].examples) lines.push(`  game ${game}: ${JSON.stringify(line)}`);
   }
   const faultRecords = [...records.flatMap((r) => r.faults.map((f) => ({ game: r.gameNo, ...f }))),
