@@ -619,8 +619,8 @@ TEST_F(MainSearch, HorizonNodePollsOnlyOncePastFiftyThousand) {
 // ---------------------------------------------------------------------------
 // Nothing stored after the stop
 
-// Stops the search at the given horizon node (the wall-clock deadline is long past).
-void stop_after_horizon_nodes(u16 count) {
+// Stops the search at the given main-search node (the wall-clock deadline is long past).
+void stop_after_nodes(u16 count) {
   search_control.deadline_us = 1;
   search_control.deadline_interval = count;
 }
@@ -638,7 +638,7 @@ TEST_F(MainSearch, NothingIsStoredInTheTableOrTheKillersOnceTheStopIsSet) {
 
   load(fen);
   search_control.null_move_on = 0;
-  stop_after_horizon_nodes(10);
+  stop_after_nodes(10);
   EXPECT_EQ(search_node(-11, -10, 6, 1, false), 0);
   EXPECT_EQ(search_control.stop, 1);
   EXPECT_GT(search_control.nodes, 1u);
@@ -654,7 +654,7 @@ TEST_F(MainSearch, RootStoresNothingAfterTheStop) {
     load("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
     root_key = bitboard.hash_key;
     root_list = all_moves();
-    if (stopped) stop_after_horizon_nodes(20);
+    if (stopped) stop_after_nodes(20);
     testing::internal::CaptureStdout();
     root_search_white(4);
     const std::string out = testing::internal::GetCapturedStdout();
