@@ -1,4 +1,7 @@
 // Program entry: the whole life of the engine is its command loop.
-#include "uci/command_loop.h"
+#include "uci/engine.h"
 
-int main() { return command_loop(); }
+int main() {
+  static Engine engine;
+  return engine.command_loop();
+}

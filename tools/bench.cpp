@@ -12,7 +12,7 @@
 #include <string>
 
 #include "board/types.h"
-#include "uci/command_loop.h"
+#include "uci/engine.h"
 
 namespace {
 
@@ -37,7 +37,9 @@ constexpr BenchPosition kPositions[] = {
     {"back rank", "2r3k1/5ppp/8/8/8/8/5PPP/1R4K1 b - - 0 1", 12},
 };
 
-void command(const std::string& line) { run_command(classify_command(line), line); }
+Engine engine;
+
+void command(const std::string& line) { engine.run_line(line); }
 
 struct SearchFigures {
   u64 nodes = 0;  // summed over the iterations

@@ -26,18 +26,12 @@ const char* const kPositions[] = {
 };
 constexpr int kCount = sizeof kPositions / sizeof kPositions[0];
 
-void load(Bitboard& b, const char* fen) {
-  read_fen(b, std::string("position fen ") + fen);
-  int white = 0, black = 0;
-  for (int p = PAWN; p <= KING; ++p) {
-    white += std::popcount(b.white_piece[p]) * material_value[p];
-    black += std::popcount(b.black_piece[p]) * material_value[p];
-  }
-  b.value_white_material = static_cast<u16>(white);
-  b.value_black_material = static_cast<u16>(black);
+void load(Position& pos, const char* fen) {
+  read_fen(pos, std::string("position fen ") + fen);
+  pos.recount_material();
 }
 
-Bitboard snapshots[kCount];
+Position snapshots[kCount];
 
 }  // namespace
 
@@ -49,11 +43,11 @@ int main(int argc, char** argv) {
   long long checksum = 0;
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < kCount; ++i) {
-    copy_bitboard(bitboard, snapshots[i]);
+    const Position& position = snapshots[i];
     for (long n = 0; n < per_position; ++n) {
       // Forget what is known about the position so every call evaluates afresh.
       asm volatile("" ::: "memory");
-      checksum += evaluate_position();
+      checksum += evaluate_position(position);
     }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -9,7 +9,7 @@
 
 #include "board/fen.h"
 #include "board/move_text.h"
-#include "hash/zobrist.h"
+#include "board/keys.h"
 #include "movegen/perft.h"
 
 namespace {
@@ -18,7 +18,9 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void set_position(const std::string& fen) { read_fen(bitboard, "position fen " + fen); }
+Position position;
+
+void set_position(const std::string& fen) { read_fen(position, "position fen " + fen); }
 
 std::string trimmed(std::string s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.pop_back();
@@ -31,7 +33,7 @@ int divide_command(const std::string& fen, int depth) {
   u64 total = 1;
   if (depth >= 1) {
     static DivideEntry entries[MOVE_LIST_SIZE];
-    const int n = perft_divide(depth, entries);
+    const int n = perft_divide(position, depth, entries);
     total = 0;
     for (int i = 0; i < n; ++i) {
       std::printf("%s: %llu\n", move_text(entries[i].move).c_str(), static_cast<unsigned long long>(entries[i].count));
@@ -67,7 +69,7 @@ int suite_command(const std::string& path, u64 max_nodes) {
       if (std::sscanf(line.c_str() + p, ";D%d %llu", &depth, &expected) != 2) continue;
       if (expected > max_nodes) continue;
       set_position(fen);
-      const u64 got = perft(depth);
+      const u64 got = perft(position, depth);
       nodes += got;
       deepest = depth;
       if (got != expected) {

@@ -1,12 +1,8 @@
-// FEN reading by fixed character positions, and the "position" command.
+// FEN reading by fixed character positions.
 #include "board/fen.h"
 
-#include <cstdio>
-
-#include "board/make_move.h"
 #include "board/masks.h"
-#include "hash/zobrist.h"
-#include "movegen/generate.h"
+#include "board/side.h"
 
 int file_from_char(char c) { return (c >= 'a' && c <= 'h') ? c - 'a' : -1; }
 int rank_from_char(char c) { return (c >= '1' && c <= '8') ? c - '1' : -1; }
@@ -28,12 +24,12 @@ int piece_code(char c) {
 // A right survives only with the side's one king on its home square and the
 // rook on that wing's corner; otherwise castling would move a phantom rook,
 // or start from another king.
+template <Side S>
 void drop_impossible_castling(Bitboard& b) {
-  const bool wk = b.white_piece[KING] == square_bit[4], bk = b.black_piece[KING] == square_bit[60];
-  if (!(wk && b.white_name_from_coord[0] == ROOK)) b.castling_Q = 0;
-  if (!(wk && b.white_name_from_coord[7] == ROOK)) b.castling_K = 0;
-  if (!(bk && b.black_name_from_coord[56] == ROOK)) b.castling_q = 0;
-  if (!(bk && b.black_name_from_coord[63] == ROOK)) b.castling_k = 0;
+  using Us = SideTraits<S>;
+  const bool king_home = Us::pieces(b)[KING] == square_bit[Us::king_home];
+  if (!(king_home && Us::names(b)[Us::rook_long] == ROOK)) Us::castle_long(b) = 0;
+  if (!(king_home && Us::names(b)[Us::rook_short] == ROOK)) Us::castle_short(b) = 0;
 }
 
 // En passant is kept only when the passed-over square is on the right rank
@@ -43,9 +39,15 @@ void drop_impossible_en_passant(Bitboard& b) {
   if (!b.taking_passage_yes) return;
   const int x = b.taking_passage_x, y = b.taking_passage_y;
   bool possible = false;
-  if (x < 8 && y < 8 && !(b.all_piece & square_bit[8 * y + x])) {
-    if (b.colour_move == 1 && y == 5) possible = b.black_name_from_coord[8 * 4 + x] == PAWN;
-    if (b.colour_move == 0 && y == 2) possible = b.white_name_from_coord[8 * 3 + x] == PAWN;
+  if (x < 8 && y < 8 && !(b.all_piece & square_bit[square_at(x, y)])) {
+    using White = SideTraits<WHITE>;
+    using Black = SideTraits<BLACK>;
+    // The passed-over square is on the mover's en passant target rank, the
+    // pawn one rank beyond it, on the opponent's en passant rank.
+    if (b.colour_move == 1 && y == Black::en_passant_target_rank)
+      possible = Black::names(b)[square_at(x, White::en_passant_rank)] == PAWN;
+    if (b.colour_move == 0 && y == White::en_passant_target_rank)
+      possible = White::names(b)[square_at(x, Black::en_passant_rank)] == PAWN;
   }
   if (!possible) b.taking_passage_yes = b.taking_passage_x = b.taking_passage_y = 0;
 }
@@ -55,7 +57,7 @@ void drop_impossible_en_passant(Bitboard& b) {
 void read_fen(Bitboard& b, const std::string& text) {
   clear_bitboard(b);
   const std::size_t n = text.size();
-  std::size_t i = 13;
+  std::size_t i = FEN_OFFSET;
   auto at = [&](std::size_t k) -> char { return k < n ? text[k] : '\0'; };
 
   int row = 0, col = 0;
@@ -63,7 +65,7 @@ void read_fen(Bitboard& b, const std::string& text) {
     const char c = text[i];
     if (const int code = piece_code(c)) {
       if (row < 8 && col < 8) {  // surplus squares and rows are ignored
-        const int s = 56 - 8 * row + col;
+        const int s = square_at(col, 7 - row);
         if (c >= 'A' && c <= 'Z') {
           b.all_white_piece |= square_bit[s];
           b.white_piece[code] |= square_bit[s];
@@ -111,63 +113,7 @@ void read_fen(Bitboard& b, const std::string& text) {
     b.taking_passage_y = static_cast<u8>(rank_from_char(at(i + 1)));
   }
 
-  drop_impossible_castling(b);
+  drop_impossible_castling<WHITE>(b);
+  drop_impossible_castling<BLACK>(b);
   drop_impossible_en_passant(b);
-}
-
-void move_from_text(const char text[5]) {
-  static MoveList list;  // the list the move is made from must outlive the make
-  const u32 from = static_cast<u8>(file_from_char(text[0]) + 8 * rank_from_char(text[1]));
-  const u32 to = static_cast<u8>(file_from_char(text[2]) + 8 * rank_from_char(text[3]));
-  const bool white = bitboard.colour_move == 1;
-  if (white) generate_all<WHITE>(list, bitboard);
-  else generate_all<BLACK>(list, bitboard);
-
-  int found = -1;
-  for (int i = 0; i < list.move_count; ++i)
-    if (move_from(list.move[i]) == from && move_to(list.move[i]) == to) {
-      found = i;
-      break;
-    }
-  int offset = -1;
-  switch (text[4]) {
-    case '\0': case 'q': offset = 0; break;
-    case 'r': offset = 1; break;
-    case 'b': offset = 2; break;
-    case 'n': offset = 3; break;
-    default: break;
-  }
-  const int chosen = found + offset;
-  // The offset must land on a move of the same squares inside the list.
-  if (found < 0 || offset < 0 || chosen >= list.move_count || move_from(list.move[chosen]) != from ||
-      move_to(list.move[chosen]) != to) {
-    std::fputs("WARNING ! moves error\n", stdout);
-    return;
-  }
-  if (white) make_move<WHITE>(list, static_cast<u8>(chosen), 0);
-  else make_move<BLACK>(list, static_cast<u8>(chosen), 0);
-}
-
-void position_command(const std::string& line) {
-  read_fen(bitboard, line.compare(0, 12, "position fen") == 0 ? line : START_POSITION_TEXT);
-  init_game_keys();
-  compute_hash_key(bitboard);
-  store_game_key(bitboard.hash_key, 0);
-
-  std::size_t p = line.find("moves");
-  if (p == std::string::npos) return;
-  p += 6;
-  const std::size_t length = line.size();
-  unsigned n = 0;
-  while (p + 3 < length) {
-    char text[5] = {line[p], line[p + 1], line[p + 2], line[p + 3], '\0'};
-    if (p + 4 < length && line[p + 4] != ' ') {
-      text[4] = line[p + 4];
-      ++p;
-    }
-    move_from_text(text);
-    compute_hash_key(bitboard);
-    append_game_key(bitboard.hash_key, ++n);
-    p += 5;
-  }
 }

@@ -1,21 +1,18 @@
-// The "position" command: FEN reader, start position and the move list.
+// The FEN reader: a position record from the text of a "position fen" line.
 #pragma once
 
 #include <string>
 
-#include "board/types.h"
+#include "board/position.h"
 
 inline constexpr const char* START_POSITION_TEXT =
     "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 ";
+// Where the FEN starts in a line: after "position fen ".
+constexpr std::size_t FEN_OFFSET = 13;
 
 int file_from_char(char c);
 int rank_from_char(char c);
 
-// Sets up the record from text whose FEN starts at index 13 ("position fen ").
+// Sets up the record from text whose FEN starts at FEN_OFFSET.
 void read_fen(Bitboard& b, const std::string& text);
-
-// Plays one move given as from, to and promotion letter (0 when none) on the
-// live position; writes "WARNING ! moves error" when it matches no move.
-void move_from_text(const char text[5]);
-
-void position_command(const std::string& line);
+inline void read_fen(Position& pos, const std::string& text) { read_fen(pos.record(), text); }

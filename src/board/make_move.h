@@ -1,7 +1,9 @@
-// Making and unmaking a move on the live position, one template per colour.
+// Making and unmaking a move and the null move, one template per colour.
 #pragma once
 
+#include "board/keys.h"
 #include "board/masks.h"
+#include "board/position.h"
 #include "board/side.h"
 #include "board/types.h"
 
@@ -70,14 +72,14 @@ inline void promote(Bitboard& b, int from, int to, u32 code) {
   Us::pieces(b)[code] ^= square_bit[to];
   Us::names(b)[to] = static_cast<u8>(code);
   Us::names(b)[from] = 0;
-  Us::material(b) = static_cast<u16>(Us::material(b) + material_value[code] - 100);
+  Us::material(b) = static_cast<u16>(Us::material(b) + material_value[code] - material_value[PAWN]);
 }
 
 template <Side S>
 inline void unpromote(Bitboard& b, int from, int to) {
   using Us = SideTraits<S>;
   const u8 c = Us::names(b)[to];
-  Us::material(b) = static_cast<u16>(Us::material(b) - material_value[c] + 100);
+  Us::material(b) = static_cast<u16>(Us::material(b) - material_value[c] + material_value[PAWN]);
   Us::pieces(b)[c] ^= square_bit[to];
   Us::pieces(b)[PAWN] |= square_bit[from];
   Us::all(b) ^= square_bit[from] | square_bit[to];
@@ -94,16 +96,18 @@ inline void restore_victim(Bitboard& b, Move m, int s) {
 
 }  // namespace board_detail
 
+// Plays side S's move m; the en passant and castling bytes it replaces go to
+// the undo entry of ply.
 template <Side S>
-inline void make_move(const MoveList& list, u8 index, u8 ply) {
+inline void make_move(Position& pos, Move m, u8 ply) {
   using namespace board_detail;
   using Us = SideTraits<S>;
   using Them = SideTraits<Us::them>;
-  Bitboard& b = bitboard;
-  const Move m = list.move[index];
-  b.undo[ply] = UndoEntry{b.taking_passage_yes, b.taking_passage_x, b.taking_passage_y,
-                          b.castling_Q,         b.castling_K,       b.castling_q,
-                          b.castling_k};
+  Bitboard& b = pos.record();
+  UndoEntry& u = b.undo[ply];
+#define ZELKOR_SAVE(type, name) u.name = b.name;
+  ZELKOR_UNDO_VALUES(ZELKOR_SAVE)
+#undef ZELKOR_SAVE
   b.colour_move = Us::them;
   b.taking_passage_yes = 0;
   const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
@@ -113,8 +117,8 @@ inline void make_move(const MoveList& list, u8 index, u8 ply) {
       shift_piece<S>(b, from, to);
       if (Us::names(b)[to] == PAWN && to - from == 2 * Us::forward) {
         b.taking_passage_yes = 1;
-        b.taking_passage_x = static_cast<u8>(from % 8);
-        b.taking_passage_y = static_cast<u8>((from + Us::forward) / 8);
+        b.taking_passage_x = static_cast<u8>(file_of(from));
+        b.taking_passage_y = static_cast<u8>(rank_of(from + Us::forward));
       }
       clear_own_rights<S>(b, from, to);
       break;
@@ -137,23 +141,12 @@ inline void make_move(const MoveList& list, u8 index, u8 ply) {
     case MOVE_TAKING_PASSAGE:
       shift_piece<S>(b, from, to);
       remove_piece<Us::them>(b, to - Us::forward);
-      Them::material(b) = static_cast<u16>(Them::material(b) - 100);
+      Them::material(b) = static_cast<u16>(Them::material(b) - material_value[PAWN]);
       break;
-    case MOVE_PROMOTION_KNIGHT:
-    case MOVE_PROMOTION_BISHOP:
-    case MOVE_PROMOTION_ROOK:
-    case MOVE_PROMOTION_QUEEN:
-      promote<S>(b, from, to, kind - 10);
-      break;
-    case MOVE_CAPTURE_PROMOTION_KNIGHT:
-    case MOVE_CAPTURE_PROMOTION_BISHOP:
-    case MOVE_CAPTURE_PROMOTION_ROOK:
-    case MOVE_CAPTURE_PROMOTION_QUEEN:
-      capture_victim<S>(b, to);
-      promote<S>(b, from, to, kind - 20);
+    default:  // the promotions
+      if (is_capture_promotion(kind)) capture_victim<S>(b, to);
+      promote<S>(b, from, to, promoted_piece(kind));
       clear_captured_rook_rights<S>(b, m, to);
-      break;
-    default:
       break;
   }
   b.all_piece = b.all_white_piece | b.all_black_piece;
@@ -162,21 +155,16 @@ inline void make_move(const MoveList& list, u8 index, u8 ply) {
 // Make changes the en passant and castling bytes only where the undo entry
 // can restore them, so all seven are restored unconditionally.
 template <Side S>
-inline void unmake_move(const MoveList& list, u8 index, u8 ply) {
+inline void unmake_move(Position& pos, Move m, u8 ply) {
   using namespace board_detail;
   using Us = SideTraits<S>;
   using Them = SideTraits<Us::them>;
-  Bitboard& b = bitboard;
-  const Move m = list.move[index];
+  Bitboard& b = pos.record();
   const UndoEntry& u = b.undo[ply];
   b.colour_move = S;
-  b.taking_passage_yes = u.taking_passage_yes;
-  b.taking_passage_x = u.taking_passage_x;
-  b.taking_passage_y = u.taking_passage_y;
-  b.castling_Q = u.castling_Q;
-  b.castling_K = u.castling_K;
-  b.castling_q = u.castling_q;
-  b.castling_k = u.castling_k;
+#define ZELKOR_RESTORE(type, name) b.name = u.name;
+  ZELKOR_UNDO_VALUES(ZELKOR_RESTORE)
+#undef ZELKOR_RESTORE
   const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
   switch (move_kind(m)) {
     case MOVE_SIMPLE:
@@ -197,28 +185,37 @@ inline void unmake_move(const MoveList& list, u8 index, u8 ply) {
     case MOVE_TAKING_PASSAGE:
       shift_piece<S>(b, to, from);
       put_piece<Us::them>(b, to - Us::forward, move_captured(m));
-      Them::material(b) = static_cast<u16>(Them::material(b) + 100);
+      Them::material(b) = static_cast<u16>(Them::material(b) + material_value[PAWN]);
       break;
-    case MOVE_PROMOTION_KNIGHT:
-    case MOVE_PROMOTION_BISHOP:
-    case MOVE_PROMOTION_ROOK:
-    case MOVE_PROMOTION_QUEEN:
+    default:  // the promotions
       unpromote<S>(b, from, to);
-      break;
-    case MOVE_CAPTURE_PROMOTION_KNIGHT:
-    case MOVE_CAPTURE_PROMOTION_BISHOP:
-    case MOVE_CAPTURE_PROMOTION_ROOK:
-    case MOVE_CAPTURE_PROMOTION_QUEEN:
-      unpromote<S>(b, from, to);
-      restore_victim<S>(b, m, to);
-      break;
-    default:
+      if (is_capture_promotion(move_kind(m))) restore_victim<S>(b, m, to);
       break;
   }
   b.all_piece = b.all_white_piece | b.all_black_piece;
 }
 
-inline void make_move_white(const MoveList& l, u8 i, u8 ply) { make_move<WHITE>(l, i, ply); }
-inline void make_move_black(const MoveList& l, u8 i, u8 ply) { make_move<BLACK>(l, i, ply); }
-inline void unmake_move_white(const MoveList& l, u8 i, u8 ply) { unmake_move<WHITE>(l, i, ply); }
-inline void unmake_move_black(const MoveList& l, u8 i, u8 ply) { unmake_move<BLACK>(l, i, ply); }
+// The saved en passant bytes and key of a null move.
+struct NullMoveUndo {
+  u8 yes, x, y;
+  u64 key;
+};
+
+// Passes the move: the side flips, en passant clears, the key follows.
+inline NullMoveUndo make_null_move(Position& pos) {
+  Bitboard& b = pos.record();
+  const NullMoveUndo undo{b.taking_passage_yes, b.taking_passage_x, b.taking_passage_y, b.hash_key};
+  b.hash_key = null_move_key(b);
+  b.taking_passage_yes = b.taking_passage_x = b.taking_passage_y = 0;
+  b.colour_move ^= 1;
+  return undo;
+}
+
+inline void unmake_null_move(Position& pos, const NullMoveUndo& undo) {
+  Bitboard& b = pos.record();
+  b.taking_passage_yes = undo.yes;
+  b.taking_passage_x = undo.x;
+  b.taking_passage_y = undo.y;
+  b.hash_key = undo.key;
+  b.colour_move ^= 1;
+}

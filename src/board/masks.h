@@ -106,6 +106,3 @@ inline int nearest_blocker(const masks_detail::Table& table, int s, u64 occupied
 inline u64 free_ray_squares(const masks_detail::Table& table, int s, int blocker) {
   return blocker < 0 ? table[s] : table[s] ^ table[blocker] ^ square_bit[blocker];
 }
-
-constexpr int file_of(int s) { return s & 7; }
-constexpr int rank_of(int s) { return s >> 3; }

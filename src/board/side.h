@@ -2,6 +2,8 @@
 // own and opposing sets and the squares that differ between the mirrors.
 #pragma once
 
+#include <type_traits>
+
 #include "board/types.h"
 
 template <Side S>
@@ -21,6 +23,8 @@ struct SideTraits<WHITE> {
   static constexpr int king_home = 4;
   static constexpr int castle_long_to = 2, castle_short_to = 6;
   static constexpr int back_rank = 0;
+  // The square a White square stands for on this side's half (g1 stays g1).
+  static constexpr int relative(int white_square) { return white_square; }
 
   template <class B> static auto& all(B& b) { return b.all_white_piece; }
   template <class B> static auto& pieces(B& b) { return b.white_piece; }
@@ -46,6 +50,7 @@ struct SideTraits<BLACK> {
   static constexpr int king_home = 60;
   static constexpr int castle_long_to = 58, castle_short_to = 62;
   static constexpr int back_rank = 7;
+  static constexpr int relative(int white_square) { return white_square ^ 56; }  // g1 -> g8
 
   template <class B> static auto& all(B& b) { return b.all_black_piece; }
   template <class B> static auto& pieces(B& b) { return b.black_piece; }
@@ -56,3 +61,15 @@ struct SideTraits<BLACK> {
   template <class U> static auto& undo_castle_long(U& u) { return u.castling_q; }
   template <class U> static auto& undo_castle_short(U& u) { return u.castling_k; }
 };
+
+// A side as a type, so that a runtime side can pick a template instance.
+template <Side S>
+using SideConstant = std::integral_constant<Side, S>;
+
+// Calls f with the side as a compile-time constant: with_side(s, [&](auto side)
+// { return generate_all<side>(...); }) replaces a "white ? X<WHITE> : X<BLACK>".
+template <class F>
+inline decltype(auto) with_side(Side s, F&& f) {
+  if (s == WHITE) return f(SideConstant<WHITE>{});
+  return f(SideConstant<BLACK>{});
+}

@@ -1,5 +1,5 @@
-// Core vocabulary: squares, piece codes, the packed move word, the per-ply
-// move list and the position record with its undo stack.
+// Core vocabulary: integer widths, sides, piece codes, squares, the packed
+// move word with its kinds, and the per-ply move list.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,14 @@ using i64 = std::int64_t;
 
 enum Side : u8 { BLACK = 0, WHITE = 1 };
 
+constexpr Side opposite(Side s) { return s == WHITE ? BLACK : WHITE; }
+
 enum Piece : u8 { NO_PIECE = 0, PAWN = 1, KNIGHT = 2, BISHOP = 3, ROOK = 4, QUEEN = 5, KING = 6 };
+
+// Squares are numbered a1 = 0, b1 = 1, ..., h8 = 63.
+constexpr int square_at(int file, int rank) { return 8 * rank + file; }
+constexpr int file_of(int s) { return s & 7; }
+constexpr int rank_of(int s) { return s >> 3; }
 
 enum MoveKind : u32 {
   MOVE_SIMPLE = 1,
@@ -33,6 +40,26 @@ enum MoveKind : u32 {
   MOVE_CAPTURE_PROMOTION_QUEEN = 25,
 };
 
+// The promotion kinds are 10 (quiet) or 20 (capturing) above the new piece's code.
+constexpr u32 promotion_kind(Piece promoted) { return MOVE_PROMOTION_KNIGHT - KNIGHT + promoted; }
+constexpr u32 capture_promotion_kind(Piece promoted) { return MOVE_CAPTURE_PROMOTION_KNIGHT - KNIGHT + promoted; }
+
+constexpr bool is_quiet_promotion(u32 kind) { return kind >= MOVE_PROMOTION_KNIGHT && kind <= MOVE_PROMOTION_QUEEN; }
+constexpr bool is_capture_promotion(u32 kind) {
+  return kind >= MOVE_CAPTURE_PROMOTION_KNIGHT && kind <= MOVE_CAPTURE_PROMOTION_QUEEN;
+}
+constexpr bool is_promotion(u32 kind) { return kind > MOVE_TAKING_PASSAGE; }
+// The plain capture kind only: en passant and capturing promotions are kinds of their own.
+constexpr bool is_capture(u32 kind) { return kind == MOVE_CAPTURE; }
+// The piece a promotion kind puts on the board.
+constexpr Piece promoted_piece(u32 kind) {
+  return static_cast<Piece>(is_capture_promotion(kind) ? kind - (MOVE_CAPTURE_PROMOTION_KNIGHT - KNIGHT)
+                                                       : kind - (MOVE_PROMOTION_KNIGHT - KNIGHT));
+}
+
+static_assert(promoted_piece(MOVE_PROMOTION_QUEEN) == QUEEN && promoted_piece(MOVE_CAPTURE_PROMOTION_KNIGHT) == KNIGHT);
+static_assert(promotion_kind(ROOK) == MOVE_PROMOTION_ROOK && capture_promotion_kind(BISHOP) == MOVE_CAPTURE_PROMOTION_BISHOP);
+
 // Move word: captured 0-5, kind 6-11, from 12-17, to 18-23, piece 24-26.
 using Move = u32;
 
@@ -45,7 +72,7 @@ constexpr u32 move_from(Move m) { return (m >> 12) & 63; }
 constexpr u32 move_to(Move m) { return (m >> 18) & 63; }
 constexpr u32 move_piece(Move m) { return (m >> 24) & 7; }
 
-constexpr int MAX_PLY = 100;          // per-ply tables hold plies 0..MAX_PLY
+constexpr int MAX_PLY = 100;  // per-ply tables hold plies 0..MAX_PLY
 constexpr int PLY_TABLE = MAX_PLY + 1;
 constexpr int UNDO_ENTRIES = 104;
 constexpr int MOVE_LIST_SIZE = 256;
@@ -57,49 +84,3 @@ struct MoveList {
   u8 capture_count;
   u8 move_count;
 };
-
-struct UndoEntry {
-  u8 taking_passage_yes;
-  u8 taking_passage_x;
-  u8 taking_passage_y;
-  u8 castling_Q;
-  u8 castling_K;
-  u8 castling_q;
-  u8 castling_k;
-};
-
-struct Bitboard {
-  u64 all_piece;
-  u64 all_white_piece;
-  u64 all_black_piece;
-  u64 white_piece[7];
-  u64 black_piece[7];
-  u8 white_name_from_coord[64];
-  u8 black_name_from_coord[64];
-  u8 colour_move;
-  u8 taking_passage_yes;
-  u8 taking_passage_x;
-  u8 taking_passage_y;
-  u8 castling_Q;
-  u8 castling_K;
-  u8 castling_q;
-  u8 castling_k;
-  u64 hash_key;
-  u16 value_white_material;
-  u16 value_black_material;
-  u64 saved_enemy_piece;
-  UndoEntry undo[UNDO_ENTRIES];
-};
-
-// The one live position.
-extern Bitboard bitboard;
-
-void clear_bitboard(Bitboard& b);
-void copy_bitboard(Bitboard& destination, const Bitboard& source);
-// Fields 1 to 18 equal (everything but the scratch word and the undo stack).
-bool same_position(const Bitboard& a, const Bitboard& b);
-
-// Score constants, from White's point of view.
-constexpr i32 INFINITE_SCORE = 9999999;
-constexpr i32 MATE_SCORE = 1000000;
-constexpr i32 NO_SCORE = -1000000000;

@@ -1,12 +1,7 @@
-// Transposition table management: sizing, allocation, clearing, release and
-// the fatal messages of the table operations.
+// Transposition table management: sizing, allocation, clearing and release.
 #include "hash/hash_table.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-
-Hash hash_table;
 
 namespace {
 // "освобождать нечего " (nothing to release) in Windows-1251.
@@ -16,18 +11,12 @@ constexpr const char NOTHING_TO_RELEASE[] =
 constexpr const char NO_MEMORY[] = "\xEF\xE0\xEC\xFF\xF2\xE8 \xED\xE5\xF2 ";
 }  // namespace
 
-void hash_fatal(const char* message) {
-  std::fwrite(message, 1, std::strlen(message), stdout);
-  std::fwrite("\n", 1, 1, stdout);
-  std::exit(1);
-}
-
 void Hash::allocate(u32 megabytes) {
   const u64 records = hash_record_count(megabytes);
   hash_mask = records - 1;
   p_hash_moves =
       static_cast<HashEntry*>(std::calloc(static_cast<std::size_t>(records), sizeof(HashEntry)));
-  if (p_hash_moves == nullptr) hash_fatal(NO_MEMORY);
+  if (p_hash_moves == nullptr) throw TableFatal{NO_MEMORY};
 }
 
 void Hash::init_hash() {
@@ -37,7 +26,7 @@ void Hash::init_hash() {
 }
 
 void Hash::resize_hash(u32 megabytes) {
-  if (p_hash_moves == nullptr) hash_fatal(NOTHING_TO_RELEASE);
+  if (p_hash_moves == nullptr) throw TableFatal{NOTHING_TO_RELEASE};
   free_hash();
   allocate(megabytes);
 }

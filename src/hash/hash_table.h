@@ -4,9 +4,9 @@
 
 #include <bit>
 #include <cstddef>
+#include <optional>
 
 #include "board/types.h"
-#include "search/ordering.h"
 
 // 24 bytes in both builds: only fixed-width fields, 4-byte alignment.
 struct HashEntry {
@@ -30,6 +30,8 @@ constexpr u32 HASH_DEFAULT_MB = 1;
 constexpr u32 HASH_MAX_MB = 1024;
 // The sizing rule counts 24 bytes per record whatever the compiler does.
 constexpr u64 HASH_RECORD_BYTES = 24;
+// Ages run 1..251 and wrap back to 1; 0 is the age of a fresh table.
+constexpr u8 HASH_LAST_AGE = 251;
 
 // Records for a table of megabytes (clamped to 1..1024): the largest power
 // of two not above megabytes * 2^20 / 24.
@@ -39,13 +41,18 @@ constexpr u64 hash_record_count(u32 megabytes) {
   return std::bit_floor(u64{megabytes} * 1048576 / HASH_RECORD_BYTES);
 }
 
-// Writes message and a line end to standard output and exits with status 1.
-[[noreturn]] void hash_fatal(const char* message);
+// A table operation that cannot go on: no table, or no memory for one. The
+// interface writes the message and ends the process.
+struct TableFatal {
+  const char* message;
+};
 
-struct Hash {
-  u64 hash_mask = 0;
-  HashEntry* p_hash_moves = nullptr;
-  u8 hash_age = 0;
+class Hash {
+ public:
+  Hash() = default;
+  Hash(const Hash&) = delete;
+  Hash& operator=(const Hash&) = delete;
+  ~Hash() { free_hash(); }
 
   // The default 1 MB table; an existing array is released first.
   void init_hash();
@@ -54,95 +61,94 @@ struct Hash {
   // Empties both halves of every record (locks only).
   void clear_hash();
   void free_hash();
-  void next_hash_age() { hash_age = hash_age <= 250 ? static_cast<u8>(hash_age + 1) : 1; }
+  bool allocated() const { return p_hash_moves != nullptr; }
+
+  u8 age() const { return hash_age; }
+  void set_age(u8 age) { hash_age = age; }
+  void next_hash_age() { hash_age = hash_age < HASH_LAST_AGE ? static_cast<u8>(hash_age + 1) : 1; }
 
   static constexpr u32 lock_of(u64 key) { return static_cast<u32>(key >> 32); }
   std::size_t index_of(u64 key) const { return static_cast<std::size_t>(key & hash_mask); }
+  u64 record_count() const { return hash_mask + 1; }
+  const HashEntry& record(std::size_t index) const { return p_hash_moves[index]; }
 
-  // Puts the stored move of key in front of moves when the move half matches.
-  void look_hash_move(MoveList& moves, u64 key) {
-    if (p_hash_moves == nullptr) [[unlikely]]
-      hash_fatal("Hash::look_hash_move  p_hash_moves == NULL ");
-    const HashEntry& entry = p_hash_moves[index_of(key)];
-    if (entry.move_lock == lock_of(key)) hash_move_to_front(moves, entry.best_move);
+  // The stored move of key, or 0 when its move half holds another position.
+  Move probe_move(u64 key) const {
+    const HashEntry& entry = entry_of(key, "Hash::look_hash_move  p_hash_moves == NULL ");
+    return entry.move_lock == lock_of(key) ? entry.best_move : 0;
   }
 
-  // A stored score that settles the node at once, or NO_SCORE. White's probe
-  // returns a cut-off score at or above beta and any other below alpha;
-  // Black's the mirror (at or below alpha, above beta).
+  // A stored score that settles the node at once. White's probe returns a
+  // cut-off score at or above beta and any other below alpha; Black's the
+  // mirror (at or below alpha, above beta).
   template <Side S>
-  i32 look_hash_score(u64 key, u8 ply, u8 depth_limit, i32 alpha, i32 beta) {
-    if (p_hash_moves == nullptr) [[unlikely]]
-      hash_fatal(S == WHITE ? "Hash::look_hash_score_white  p_hash_moves == NULL "
-                            : "Hash::look_hash_score_black  p_hash_moves == NULL ");
-    const HashEntry& entry = p_hash_moves[index_of(key)];
-    if (entry.score_lock != lock_of(key)) return NO_SCORE;
-    if (int{entry.score_depth} < int{depth_limit} - int{ply}) return NO_SCORE;
+  std::optional<i32> probe_score(u64 key, u8 ply, u8 depth_limit, i32 alpha, i32 beta) const {
+    const HashEntry& entry = entry_of(key, S == WHITE ? "Hash::look_hash_score_white  p_hash_moves == NULL "
+                                                      : "Hash::look_hash_score_black  p_hash_moves == NULL ");
+    if (entry.score_lock != lock_of(key)) return std::nullopt;
+    if (int{entry.score_depth} < int{depth_limit} - int{ply}) return std::nullopt;
     const i32 s = entry.score;
     if constexpr (S == WHITE) {
-      if (entry.score_type == HASH_TYPE_CUTOFF) return s >= beta ? s : NO_SCORE;
-      return s < alpha ? s : NO_SCORE;
+      if (entry.score_type == HASH_TYPE_CUTOFF) return s >= beta ? std::optional(s) : std::nullopt;
+      return s < alpha ? std::optional(s) : std::nullopt;
     } else {
-      if (entry.score_type == HASH_TYPE_CUTOFF) return s <= alpha ? s : NO_SCORE;
-      return s > beta ? s : NO_SCORE;
+      if (entry.score_type == HASH_TYPE_CUTOFF) return s <= alpha ? std::optional(s) : std::nullopt;
+      return s > beta ? std::optional(s) : std::nullopt;
     }
-  }
-  i32 look_hash_score_white(u64 key, u8 ply, u8 depth_limit, i32 alpha, i32 beta) {
-    return look_hash_score<WHITE>(key, ply, depth_limit, alpha, beta);
-  }
-  i32 look_hash_score_black(u64 key, u8 ply, u8 depth_limit, i32 alpha, i32 beta) {
-    return look_hash_score<BLACK>(key, ply, depth_limit, alpha, beta);
   }
 
   // Move half of a store: an empty half, a half of another search, or a
   // depth at least as deep as the stored one is overwritten.
-  void save_best_hash_move(int index, u64 key, const MoveList& moves, u8 ply, u8 depth_limit) {
-    if (p_hash_moves == nullptr) [[unlikely]]
-      hash_fatal("Hash::save_best_hash_move  p_hash_moves == NULL ");
-    const std::size_t record = index_of(key);
-    const HashEntry& entry = p_hash_moves[record];
+  void store_move(u64 key, Move move, u8 ply, u8 depth_limit) {
+    HashEntry& entry = entry_of(key, "Hash::save_best_hash_move  p_hash_moves == NULL ");
     const u8 remaining = static_cast<u8>(depth_limit - ply);
     if (entry.move_lock == 0 || entry.move_age != hash_age || remaining >= entry.move_depth)
-      save_hash_move(index, lock_of(key), moves, remaining, record);
+      write_move(entry, lock_of(key), move, remaining);
   }
 
   // Score half of a store: an empty half, a score two or more searches old,
   // or a depth at least as deep as the stored one is overwritten.
-  void save_best_hash_score(u64 key, i32 score, u8 type, u8 ply, u8 depth_limit) {
-    if (p_hash_moves == nullptr) [[unlikely]]
-      hash_fatal("Hash::save_best_hash_score  p_hash_moves == NULL ");
-    const std::size_t record = index_of(key);
-    const HashEntry& entry = p_hash_moves[record];
+  void store_score(u64 key, i32 score, u8 type, u8 ply, u8 depth_limit) {
+    HashEntry& entry = entry_of(key, "Hash::save_best_hash_score  p_hash_moves == NULL ");
     const u8 remaining = static_cast<u8>(depth_limit - ply);
-    if (entry.score_lock == 0 || int{hash_age} > int{entry.score_age} + 1 ||
-        remaining >= entry.score_depth)
-      save_hash_score(lock_of(key), score, type, remaining, record);
+    if (entry.score_lock == 0 || int{hash_age} > int{entry.score_age} + 1 || remaining >= entry.score_depth)
+      write_score(entry, lock_of(key), score, type, remaining);
   }
 
-  void save_hash_move(int index, u32 lock, const MoveList& moves, u8 depth, std::size_t record) {
+  // Both halves, as a node that has searched its moves stores them.
+  void store(u64 key, Move move, i32 score, u8 type, u8 ply, u8 depth_limit) {
+    store_move(key, move, ply, depth_limit);
+    store_score(key, score, type, ply, depth_limit);
+  }
+
+  // Writes the move half of key's record whatever it holds (tests seed moves with it).
+  void put_move(u64 key, Move move, u8 depth) {
+    write_move(entry_of(key, "Hash::save_hash_move  p_hash_moves == NULL "), lock_of(key), move, depth);
+  }
+
+ private:
+  // The one guard against a missing table: every probe and store comes here.
+  HashEntry& entry_of(u64 key, const char* caller) const {
     if (p_hash_moves == nullptr) [[unlikely]]
-      hash_fatal("Hash::save_hash_move  p_hash_moves == NULL ");
-    HashEntry& entry = p_hash_moves[record];
+      throw TableFatal{caller};
+    return p_hash_moves[index_of(key)];
+  }
+  void write_move(HashEntry& entry, u32 lock, Move move, u8 depth) const {
     entry.move_lock = lock;
     entry.move_depth = depth;
-    entry.best_move = moves.move[index];
+    entry.best_move = move;
     entry.move_age = hash_age;
   }
-
-  void save_hash_score(u32 lock, i32 score, u8 type, u8 depth, std::size_t record) {
-    if (p_hash_moves == nullptr) [[unlikely]]
-      hash_fatal("Hash::save_hash_score  p_hash_moves == NULL ");
-    HashEntry& entry = p_hash_moves[record];
+  void write_score(HashEntry& entry, u32 lock, i32 score, u8 type, u8 depth) const {
     entry.score_lock = lock;
     entry.score = score;
     entry.score_type = type;
     entry.score_depth = depth;
     entry.score_age = hash_age;
   }
-
- private:
   void allocate(u32 megabytes);
-};
 
-// The one table.
-extern Hash hash_table;
+  u64 hash_mask = 0;
+  HashEntry* p_hash_moves = nullptr;
+  u8 hash_age = 0;
+};

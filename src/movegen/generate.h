@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/masks.h"
+#include "board/position.h"
 #include "board/side.h"
 #include "board/types.h"
 #include "movegen/attacks.h"
@@ -36,9 +37,9 @@ inline const std::array<u64, 56>& pawn_attack() {
 }
 
 template <RayDir D>
-inline void ray_capture(ListWriter& w, const masks_detail::Table& ray, int s, const Bitboard& b,
-                        u64 theirs, const u8* names, u32 piece) {
-  const int t = nearest_blocker<D>(ray, s, b.all_piece);
+inline void ray_capture(ListWriter& w, const masks_detail::Table& ray, int s, u64 occupied, u64 theirs,
+                        const u8* names, u32 piece) {
+  const int t = nearest_blocker<D>(ray, s, occupied);
   if (t >= 0 && (theirs & square_bit[t]))
     w.add(make_move_word(names[t], MOVE_CAPTURE, s, t, piece), 10 * names[t] - static_cast<i32>(piece));
 }
@@ -70,18 +71,18 @@ inline void diagonal_quiet(ListWriter& w, int s, u64 occ, u32 piece) {
   ray_quiet<RayDir::Down>(w, ray_south_east, s, occ, piece);
 }
 
-inline void straight_captures(ListWriter& w, int s, const Bitboard& b, u64 theirs, const u8* names, u32 piece) {
-  ray_capture<RayDir::Up>(w, ray_north, s, b, theirs, names, piece);
-  ray_capture<RayDir::Down>(w, ray_west, s, b, theirs, names, piece);
-  ray_capture<RayDir::Down>(w, ray_south, s, b, theirs, names, piece);
-  ray_capture<RayDir::Up>(w, ray_east, s, b, theirs, names, piece);
+inline void straight_captures(ListWriter& w, int s, u64 occ, u64 theirs, const u8* names, u32 piece) {
+  ray_capture<RayDir::Up>(w, ray_north, s, occ, theirs, names, piece);
+  ray_capture<RayDir::Down>(w, ray_west, s, occ, theirs, names, piece);
+  ray_capture<RayDir::Down>(w, ray_south, s, occ, theirs, names, piece);
+  ray_capture<RayDir::Up>(w, ray_east, s, occ, theirs, names, piece);
 }
 
-inline void diagonal_captures(ListWriter& w, int s, const Bitboard& b, u64 theirs, const u8* names, u32 piece) {
-  ray_capture<RayDir::Up>(w, ray_north_east, s, b, theirs, names, piece);
-  ray_capture<RayDir::Up>(w, ray_north_west, s, b, theirs, names, piece);
-  ray_capture<RayDir::Down>(w, ray_south_west, s, b, theirs, names, piece);
-  ray_capture<RayDir::Down>(w, ray_south_east, s, b, theirs, names, piece);
+inline void diagonal_captures(ListWriter& w, int s, u64 occ, u64 theirs, const u8* names, u32 piece) {
+  ray_capture<RayDir::Up>(w, ray_north_east, s, occ, theirs, names, piece);
+  ray_capture<RayDir::Up>(w, ray_north_west, s, occ, theirs, names, piece);
+  ray_capture<RayDir::Down>(w, ray_south_west, s, occ, theirs, names, piece);
+  ray_capture<RayDir::Down>(w, ray_south_east, s, occ, theirs, names, piece);
 }
 
 }  // namespace movegen_detail
@@ -90,21 +91,22 @@ inline void diagonal_captures(ListWriter& w, int s, const Bitboard& b, u64 their
 // come from the opponent's occupancy word only, so a narrowed word blocks
 // rays without offering its removed pieces.
 template <Side S>
-inline void generate_captures(MoveList& list, const Bitboard& b) {
+inline void generate_captures(MoveList& list, const Position& pos) {
   using namespace movegen_detail;
   using Us = SideTraits<S>;
-  using Them = SideTraits<Us::them>;
+  constexpr Side them = Us::them;
   ListWriter w{list, 0};
-  const u64 theirs = Them::all(b);
-  const u8* names = Them::names(b);
+  const u64 occ = pos.occupied(), theirs = pos.occupancy<them>();
+  const u8* names = pos.piece_codes<them>();
   const auto& pawn_targets = pawn_attack<S>();
+  const std::optional<int> en_passant = pos.en_passant_square();
 
-  for (u64 set = Us::pieces(b)[PAWN] & movable_pawns; set; set &= set - 1) {
+  for (u64 set = pos.pieces<S>(PAWN) & movable_pawns; set; set &= set - 1) {
     const int s = lowest_square(set);
     u64 targets = pawn_targets[s] & theirs;
     if (rank_of(s) == Us::promotion_from_rank) {
       const int ahead = s + Us::forward;
-      if (!(b.all_piece & square_bit[ahead]))
+      if (pos.empty_square(ahead))
         for (u32 kind = MOVE_PROMOTION_QUEEN; kind >= MOVE_PROMOTION_KNIGHT; --kind)
           w.add(make_move_word(0, kind, s, ahead, PAWN), static_cast<i32>(kind));
       for (; targets; targets &= targets - 1) {
@@ -115,28 +117,28 @@ inline void generate_captures(MoveList& list, const Bitboard& b) {
     } else {
       leaper_captures(w, targets, s, names, PAWN);
     }
-    if (b.taking_passage_yes == 1 && rank_of(s) == Us::en_passant_rank) {
-      const int e = 8 * b.taking_passage_y + b.taking_passage_x;
+    if (pos.has_en_passant() && rank_of(s) == Us::en_passant_rank) {
+      const int e = *en_passant;
       // Towards file h (+9 / -7) and towards file a (+7 / -9), never across an edge.
       const int east = s + Us::forward + 1, west = s + Us::forward - 1;
       if ((e == east && file_of(s) != 7) || (e == west && file_of(s) != 0))
         w.add(make_move_word(names[e - Us::forward], MOVE_TAKING_PASSAGE, s, e, PAWN), 5);
     }
   }
-  for (u64 set = Us::pieces(b)[KNIGHT]; set; set &= set - 1) {
+  for (u64 set = pos.pieces<S>(KNIGHT); set; set &= set - 1) {
     const int s = lowest_square(set);
     leaper_captures(w, knight_attack[s] & theirs, s, names, KNIGHT);
   }
-  for (u64 set = Us::pieces(b)[BISHOP]; set; set &= set - 1)
-    diagonal_captures(w, lowest_square(set), b, theirs, names, BISHOP);
-  for (u64 set = Us::pieces(b)[ROOK]; set; set &= set - 1)
-    straight_captures(w, lowest_square(set), b, theirs, names, ROOK);
-  for (u64 set = Us::pieces(b)[QUEEN]; set; set &= set - 1) {
+  for (u64 set = pos.pieces<S>(BISHOP); set; set &= set - 1)
+    diagonal_captures(w, lowest_square(set), occ, theirs, names, BISHOP);
+  for (u64 set = pos.pieces<S>(ROOK); set; set &= set - 1)
+    straight_captures(w, lowest_square(set), occ, theirs, names, ROOK);
+  for (u64 set = pos.pieces<S>(QUEEN); set; set &= set - 1) {
     const int s = lowest_square(set);
-    straight_captures(w, s, b, theirs, names, QUEEN);
-    diagonal_captures(w, s, b, theirs, names, QUEEN);
+    straight_captures(w, s, occ, theirs, names, QUEEN);
+    diagonal_captures(w, s, occ, theirs, names, QUEEN);
   }
-  for (u64 set = Us::pieces(b)[KING]; set; set &= set - 1) {
+  for (u64 set = pos.pieces<S>(KING); set; set &= set - 1) {
     const int s = lowest_square(set);
     leaper_captures(w, king_attack[s] & theirs, s, names, KING);
   }
@@ -146,39 +148,40 @@ inline void generate_captures(MoveList& list, const Bitboard& b) {
 // Appends king steps, fully tested castling, and the quiet moves of queens,
 // rooks, bishops, knights and pawns.
 template <Side S>
-inline void generate_quiet(MoveList& list, const Bitboard& b) {
+inline void generate_quiet(MoveList& list, const Position& pos) {
   using namespace movegen_detail;
   using Us = SideTraits<S>;
   ListWriter w{list, list.move_count};
-  const u64 occ = b.all_piece, empty = ~occ;
-  constexpr int r = Us::back_rank * 8;  // a1 or a8
-  const auto is_empty = [&](int s) { return !(occ & square_bit[s]); };
-  const auto safe = [&](int s) { return !square_attacked_by<Us::them>(b, s); };
+  const u64 occ = pos.occupied(), empty = ~occ;
+  // Castling squares by their White names: b1, c1, d1, e1, f1, g1 for this side.
+  constexpr int b1 = Us::relative(1), c1 = Us::relative(2), d1 = Us::relative(3), e1 = Us::relative(4),
+                f1 = Us::relative(5), g1 = Us::relative(6);
+  const auto is_empty = [&](int s) { return pos.empty_square(s); };
+  const auto safe = [&](int s) { return !square_attacked_by<Us::them>(pos, s); };
 
-  if (const u64 king = Us::pieces(b)[KING]) {
+  if (const u64 king = pos.pieces<S>(KING)) {
     const int k = lowest_square(king);
     for (u64 t = king_attack[k] & empty; t; t &= t - 1)
       w.add(make_move_word(0, MOVE_SIMPLE, k, lowest_square(t), KING));
-    if (Us::castle_long(b) && is_empty(r + 1) && is_empty(r + 2) && is_empty(r + 3) && safe(r + 2) &&
-        safe(r + 4) && safe(r + 3))
-      w.add(make_move_word(0, MOVE_LONG_CASTLING, k, Us::castle_long_to, KING), 3);
-    if (Us::castle_short(b) && is_empty(r + 5) && is_empty(r + 6) && safe(r + 4) && safe(r + 5) &&
-        safe(r + 6))
-      w.add(make_move_word(0, MOVE_SHORT_CASTLING, k, Us::castle_short_to, KING), 4);
+    if (pos.may_castle_long<S>() && is_empty(b1) && is_empty(c1) && is_empty(d1) && safe(c1) && safe(e1) &&
+        safe(d1))
+      w.add(make_move_word(0, MOVE_LONG_CASTLING, k, Us::castle_long_to, KING), MOVE_LONG_CASTLING);
+    if (pos.may_castle_short<S>() && is_empty(f1) && is_empty(g1) && safe(e1) && safe(f1) && safe(g1))
+      w.add(make_move_word(0, MOVE_SHORT_CASTLING, k, Us::castle_short_to, KING), MOVE_SHORT_CASTLING);
   }
-  for (u64 set = Us::pieces(b)[QUEEN]; set; set &= set - 1) {
+  for (u64 set = pos.pieces<S>(QUEEN); set; set &= set - 1) {
     const int s = lowest_square(set);
     straight_quiet(w, s, occ, QUEEN);
     diagonal_quiet(w, s, occ, QUEEN);
   }
-  for (u64 set = Us::pieces(b)[ROOK]; set; set &= set - 1) straight_quiet(w, lowest_square(set), occ, ROOK);
-  for (u64 set = Us::pieces(b)[BISHOP]; set; set &= set - 1) diagonal_quiet(w, lowest_square(set), occ, BISHOP);
-  for (u64 set = Us::pieces(b)[KNIGHT]; set; set &= set - 1) {
+  for (u64 set = pos.pieces<S>(ROOK); set; set &= set - 1) straight_quiet(w, lowest_square(set), occ, ROOK);
+  for (u64 set = pos.pieces<S>(BISHOP); set; set &= set - 1) diagonal_quiet(w, lowest_square(set), occ, BISHOP);
+  for (u64 set = pos.pieces<S>(KNIGHT); set; set &= set - 1) {
     const int s = lowest_square(set);
     for (u64 t = knight_attack[s] & empty; t; t &= t - 1)
       w.add(make_move_word(0, MOVE_SIMPLE, s, lowest_square(t), KNIGHT));
   }
-  for (u64 set = Us::pieces(b)[PAWN] & movable_pawns; set; set &= set - 1) {
+  for (u64 set = pos.pieces<S>(PAWN) & movable_pawns; set; set &= set - 1) {
     const int s = lowest_square(set);
     const int one = s + Us::forward;
     if (rank_of(s) == Us::promotion_from_rank || !is_empty(one)) continue;
@@ -192,14 +195,9 @@ inline void generate_quiet(MoveList& list, const Bitboard& b) {
   list.move_count = static_cast<u8>(w.n);
 }
 
-inline void generate_captures_white(MoveList& l, const Bitboard& b) { generate_captures<WHITE>(l, b); }
-inline void generate_captures_black(MoveList& l, const Bitboard& b) { generate_captures<BLACK>(l, b); }
-inline void generate_quiet_white(MoveList& l, const Bitboard& b) { generate_quiet<WHITE>(l, b); }
-inline void generate_quiet_black(MoveList& l, const Bitboard& b) { generate_quiet<BLACK>(l, b); }
-
 // A full list: captures, then the quiet moves appended.
 template <Side S>
-inline void generate_all(MoveList& list, const Bitboard& b) {
-  generate_captures<S>(list, b);
-  generate_quiet<S>(list, b);
+inline void generate_all(MoveList& list, const Position& pos) {
+  generate_captures<S>(list, pos);
+  generate_quiet<S>(list, pos);
 }

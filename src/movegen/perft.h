@@ -2,9 +2,10 @@
 // test and unmake that the search uses.
 #pragma once
 
+#include "board/position.h"
 #include "board/types.h"
 
-u64 perft(int depth);
+u64 perft(Position& pos, int depth);
 
 struct DivideEntry {
   Move move;
@@ -12,4 +13,4 @@ struct DivideEntry {
 };
 
 // One entry per legal root move, in list order; returns how many. depth >= 1.
-int perft_divide(int depth, DivideEntry (&out)[MOVE_LIST_SIZE]);
+int perft_divide(Position& pos, int depth, DivideEntry (&out)[MOVE_LIST_SIZE]);

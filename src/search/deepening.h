@@ -1,29 +1,18 @@
-// Iterative deepening over the root moves, and the two root searches.
+// Iterative deepening over the root moves, and the root search.
 #pragma once
 
 #include "board/types.h"
-#include "uci/clock.h"
-#include "uci/go.h"
+#include "search/context.h"
+#include "search/limits.h"
 
-struct RootStats {
-  u64 root_nodes;  // legal root moves made in the current iteration
-  u8 best_from;    // squares of the best root move found so far
-  u8 best_to;
-  SearchClock clock;
-};
+// Readies the context for a search of its position under limits: material
+// recounted, the key computed from scratch, the line's keys seeded, the
+// control record reset, the killers cleared and the root list generated.
+// The driver and the tests start every search here.
+void prepare_search(SearchContext& ctx, const SearchLimits& limits);
 
-extern RootStats root_stats;
-// Generated once per "go" and kept across its iterations; its capture
-// values are overwritten with the previous iteration's results.
-extern MoveList root_list;
-extern u64 root_key;
+// One iteration of the root search at depth; returns its score.
+i32 root_search(SearchContext& ctx, u8 depth);
 
-i32 count_material_white();
-i32 count_material_black();
-
-i32 root_search_white(u8 depth);
-i32 root_search_black(u8 depth);
-
-// Searches the live position under the budget and writes "bestmove".
-// arrived_us: wall-clock time the "go" line arrived.
-void iterative_deepening(const GoParams& params, const TimeBudget& budget, i64 arrived_us);
+// Searches ctx.pos under limits and reports the move to play.
+void iterative_deepening(SearchContext& ctx, const SearchLimits& limits);

@@ -1,12 +1,9 @@
-// Move ordering on a node's move list: capture sort, killers and the table's move.
+// Move ordering on a node's move list: capture sort, killers and the table's
+// move.
 #pragma once
 
 #include "board/types.h"
-
-// Killer moves per ply: the latest cut-off move that was not a plain
-// capture, and the one before it; cleared at every iteration.
-extern Move killer1[PLY_TABLE];
-extern Move killer2[PLY_TABLE];
+#include "search/context.h"
 
 // Exchange sort of the capture part by falling value. Equal values are never
 // exchanged directly, which fixes their relative order.
@@ -43,19 +40,25 @@ inline void move_to_position(MoveList& list, Move move, int start) {
 
 }  // namespace ordering_detail
 
-inline void killers_to_front(MoveList& list, u8 ply, int start) {
-  if (killer1[ply]) ordering_detail::move_to_position(list, killer1[ply], start);
-  if (killer2[ply]) ordering_detail::move_to_position(list, killer2[ply], start + 1);
+inline void killers_to_front(MoveList& list, const PlyFrame& frame, int start) {
+  if (frame.killer1) ordering_detail::move_to_position(list, frame.killer1, start);
+  if (frame.killer2) ordering_detail::move_to_position(list, frame.killer2, start + 1);
 }
 
-inline void save_killer(const MoveList& list, u8 i, u8 ply) {
-  const Move m = list.move[i];
-  if (killer1[ply] == m) return;
-  killer2[ply] = killer1[ply];
-  killer1[ply] = m;
+inline void save_killer(PlyFrame& frame, Move m) {
+  if (frame.killer1 == m) return;
+  frame.killer2 = frame.killer1;
+  frame.killer1 = m;
 }
 
-// Moves the first entry holding move to position 0; nothing when absent.
-inline void hash_move_to_front(MoveList& list, Move move) { ordering_detail::move_to_position(list, move, 0); }
+inline bool is_killer(const PlyFrame& frame, Move m) { return m == frame.killer1 || m == frame.killer2; }
 
-inline bool is_killer(Move m, u8 ply) { return m == killer1[ply] || m == killer2[ply]; }
+// Moves the first entry holding move to position 0; nothing when absent (or 0).
+inline void hash_move_to_front(MoveList& list, Move move) {
+  if (move) ordering_detail::move_to_position(list, move, 0);
+}
+
+// The table's move for key, if any, to the front of the list.
+inline void table_move_to_front(MoveList& list, const Hash& table, u64 key) {
+  hash_move_to_front(list, table.probe_move(key));
+}

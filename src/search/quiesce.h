@@ -5,40 +5,46 @@
 #include "board/make_move.h"
 #include "eval/evaluate.h"
 #include "movegen/generate.h"
-#include "search/control.h"
+#include "search/context.h"
 #include "search/ordering.h"
-#include "search/pv.h"
+#include "search/params.h"
 #include "search/search_side.h"
 
 namespace search_detail {
 
+using namespace search_params;
+
 // Removes hopeless victims from the opponent's word for one generator call:
 // pawns, then minor pieces and rooks as the deficit grows. Returns best
-// moved 160 towards the window.
+// moved DELTA_MARGIN towards the window.
 template <Side S>
-inline i32 delta_prune(u64& theirs, const u64* their_pieces, i32 own, i32 best) {
-  theirs &= ~their_pieces[PAWN];
-  if (SearchSide<S>::better(worsen<S>(own, 500), best)) theirs &= ~(their_pieces[KNIGHT] | their_pieces[BISHOP]);
-  if (SearchSide<S>::better(worsen<S>(own, 700), best)) theirs &= ~their_pieces[ROOK];
-  return SearchSide<S>::improve(best, 160);
+inline i32 delta_prune(Position& pos, i32 own, i32 best) {
+  constexpr Side them = SideTraits<S>::them;
+  pos.hide_from_captures<them>(pos.pieces<them>(PAWN));
+  if (SearchSide<S>::better(worsen<S>(own, DELTA_MINOR_MARGIN), best))
+    pos.hide_from_captures<them>(pos.pieces<them>(KNIGHT) | pos.pieces<them>(BISHOP));
+  if (SearchSide<S>::better(worsen<S>(own, DELTA_ROOK_MARGIN), best))
+    pos.hide_from_captures<them>(pos.pieces<them>(ROOK));
+  return SearchSide<S>::improve(best, DELTA_MARGIN);
 }
 
 }  // namespace search_detail
 
 // Tests watch every stand-pat score through this; null in the engine.
-inline void (*quiesce_observer)(i32 stand_pat) = nullptr;
+inline void (*quiesce_observer)(const Position& pos, i32 stand_pat) = nullptr;
 
-template <Side S>
-i32 quiesce(i32 alpha, i32 beta, u8 ply, bool pv_node) {
+template <Side S, bool PV>
+i32 quiesce(SearchContext& ctx, i32 alpha, i32 beta, u8 ply) {
+  using namespace search_detail;
   using Side_ = SearchSide<S>;
-  using Them = SideTraits<SideTraits<S>::them>;
-  Bitboard& b = bitboard;
+  constexpr Side them = SideTraits<S>::them;
+  Position& pos = ctx.pos;
   i32& own = Side_::own(alpha, beta);
   const i32 far = Side_::far(alpha, beta);
 
-  const i32 stand_pat = material_balance(b) + evaluate_position();
+  const i32 stand_pat = static_score(pos);
   if (quiesce_observer) [[unlikely]]
-    quiesce_observer(stand_pat);
+    quiesce_observer(pos, stand_pat);
   bool raised = false;
   if (Side_::better(stand_pat, own)) {
     if (!Side_::better(far, stand_pat)) return stand_pat;
@@ -48,52 +54,46 @@ i32 quiesce(i32 alpha, i32 beta, u8 ply, bool pv_node) {
   i32 best = stand_pat;
   // The last table ply is a leaf whatever captures remain.
   if (ply >= MAX_PLY) {
-    if (raised && pv_node) record_path(best, ply);
+    if (raised && PV) ctx.pv.record_path(best, ply);
     return best;
   }
 
-  u64& theirs = Them::all(b);
-  b.saved_enemy_piece = theirs;
-  if (Side_::better(worsen<S>(own, 160), stand_pat))
-    best = search_detail::delta_prune<S>(theirs, Them::pieces(b), own, best);
-  MoveList& list = quiesce_lists[ply];
-  generate_captures<S>(list, b);
+  pos.save_occupancy<them>();
+  if (Side_::better(worsen<S>(own, DELTA_MARGIN), stand_pat)) best = delta_prune<S>(pos, own, best);
+  MoveList& list = ctx.frame(ply).captures;
+  generate_captures<S>(list, pos);
   sort_captures(list);
-  theirs = b.saved_enemy_piece;
+  pos.restore_occupancy<them>();
 
   const i32 start = best;
   PvLine local;
   local.length = 0;
   local.score_move = 0;
   for (unsigned i = 0; i < list.capture_count; ++i) {
-    const u8 index = static_cast<u8>(i);
     const Move m = list.move[i];
-    make_move<S>(list, index, ply);
-    if (pv_node) pv_store.path[ply] = m;
+    make_move<S>(pos, m, ply);
+    if (PV) ctx.pv.path[ply] = m;
     if (move_captured(m) == KING) {
-      unmake_move<S>(list, index, ply);
+      unmake_move<S>(pos, m, ply);
       const i32 score = Side_::king_captured(ply);
-      if (pv_node) record_path(score, ply);
+      if (PV) ctx.pv.record_path(score, ply);
       return score;
     }
-    const i32 v = quiesce<SideTraits<S>::them>(alpha, beta, static_cast<u8>(ply + 1), pv_node);
-    unmake_move<S>(list, index, ply);
+    const i32 v = quiesce<them, PV>(ctx, alpha, beta, static_cast<u8>(ply + 1));
+    unmake_move<S>(pos, m, ply);
     if (Side_::better(v, best)) {
       if (Side_::better(v, own)) {
         if (!Side_::better(far, v)) return v;
         own = v;
-        if (pv_node) save_pv(local);
+        if (PV) ctx.pv.save_pv(local);
         raised = true;
       }
       best = v;
     }
   }
-  if (raised && pv_node) {
-    if (best == start) record_path(best, ply);
-    else restore_pv(local);
+  if (raised && PV) {
+    if (best == start) ctx.pv.record_path(best, ply);
+    else ctx.pv.restore_pv(local);
   }
   return best;
 }
-
-inline i32 quiesce_white(i32 alpha, i32 beta, u8 ply, bool pv_node) { return quiesce<WHITE>(alpha, beta, ply, pv_node); }
-inline i32 quiesce_black(i32 alpha, i32 beta, u8 ply, bool pv_node) { return quiesce<BLACK>(alpha, beta, ply, pv_node); }

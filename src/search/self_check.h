@@ -1,14 +1,13 @@
-// The search's checks of its own bookkeeping, and the deepening log file.
+// The search's checks of its own bookkeeping; each finding goes to the host
+// as a diagnostic, and none changes the search.
 #pragma once
 
-#include "board/types.h"
+#include "board/position.h"
+#include "search/context.h"
 
-// Writes a line per field of saved that differs from the live position.
-void compare_bitboard(const Bitboard& saved, const Bitboard& live);
+// A line per field of saved that differs from the live position.
+void compare_bitboard(SearchContext& ctx, const Bitboard& saved);
 // After each iteration: material and key back at their values of the "go".
-void check_iteration(i32 material_difference, u64 root_key);
+void check_iteration(SearchContext& ctx, i32 material_difference);
 // After "bestmove": the key, and the played move against the root's best squares.
-void Test_Deepening(u64 root_key);
-
-void open_deepening_log();
-void close_deepening_log();
+void Test_Deepening(SearchContext& ctx);

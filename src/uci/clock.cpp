@@ -16,10 +16,3 @@ i64 read_us(clockid_t id) {
 
 i64 processor_time_us() { return read_us(CLOCK_PROCESS_CPUTIME_ID); }
 i64 wall_time_us() { return read_us(CLOCK_MONOTONIC); }
-
-void read_clock(SearchClock& clock) { clock.now = processor_time_us(); }
-
-double elapsed_seconds(const SearchClock& clock) {
-  const double t = static_cast<double>(clock.now - clock.start) / 1000000.0;
-  return t > 0.01 ? t : 0.01;
-}

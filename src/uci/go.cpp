@@ -1,18 +1,12 @@
 // "go": keyword parsing by first occurrence, the limits it names, and the
-// time budget handed to the deepening driver.
+// limits handed to the search.
 #include "uci/go.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
-#include "hash/hash_table.h"
-#include "hash/zobrist.h"
-#include "search/deepening.h"
-#include "uci/clock.h"
 #include "uci/parse.h"
 
-GoParams go_params;
+using namespace uci_params;
 
 namespace {
 
@@ -39,7 +33,7 @@ double seconds(i32 milliseconds) { return milliseconds / 1000.0; }
 }  // namespace
 
 void reset_go_params(GoParams& p) {
-  p = GoParams{-1.0, -1.0, 0.0, 0.0, 255, -1.0, 255, false};
+  p = GoParams{NOT_GIVEN_TIME, NOT_GIVEN_TIME, 0.0, 0.0, NOT_GIVEN_COUNT, NOT_GIVEN_TIME, NOT_GIVEN_COUNT, false};
 }
 
 void parse_go_parameters(const std::string& line, GoParams& p) {
@@ -54,41 +48,39 @@ void parse_go_parameters(const std::string& line, GoParams& p) {
   if (keyword_value(line, "binc", ValueEnd::Space, v)) p.binc = seconds(v);
 }
 
-void check_go_command(const GoParams& p) {
-  if (p.wtime == -1.0 && p.btime == -1.0 && p.depth == 255 && p.movetime == -1.0 && !p.infinite) {
-    std::fputs("Zelkor: illegal go command. I am terminated.\n", stdout);
-    hash_table.free_hash();
-    std::exit(1);
-  }
+bool names_a_limit(const GoParams& p) {
+  return !(p.wtime == NOT_GIVEN_TIME && p.btime == NOT_GIVEN_TIME && p.depth == NOT_GIVEN_COUNT &&
+           p.movetime == NOT_GIVEN_TIME && !p.infinite);
 }
 
-TimeBudget compute_time_budget(const GoParams& p, u8 side_to_move, u16 half_moves) {
-  if (p.depth != 255) return {p.depth, -1.0, -1.0};
-  if (p.infinite) return {50, -1.0, -1.0};
+SearchLimits compute_time_budget(const GoParams& p, Side side_to_move, u16 half_moves, i64 arrived_us) {
+  SearchLimits limits;
+  limits.arrived_us = arrived_us;
+  limits.stop_at_end_of_input = p.depth == NOT_GIVEN_COUNT && p.infinite;
+  if (p.depth != NOT_GIVEN_COUNT) {
+    limits.depth = p.depth;
+    return limits;
+  }
+  limits.depth = UNLIMITED_DEPTH;
+  if (p.infinite) return limits;
   double t = 0.0, deadline = 0.0;
-  if (p.movetime != -1.0) {
+  if (p.movetime != NOT_GIVEN_TIME) {
     t = p.movetime;
     deadline = p.movetime;  // a search of that length, on the interface's clock
   } else {
-    const int divisor = std::max(80 - half_moves / 2, 20);
-    const bool white = side_to_move == 1;
+    const int divisor = std::max(MOVES_HORIZON - half_moves / 2, MIN_MOVES_LEFT);
+    const bool white = side_to_move == WHITE;
     const double own_clock = white ? p.wtime : p.btime;
     t = own_clock / divisor + (white ? p.winc : p.binc);
     // Never lose on time: the whole move stays within a safe share of the clock
     // above a reserve of 150 ms. Pipes and the scheduler add a few ms to every
     // move on a busy machine; the reserve pays for them through the last moves
     // of a long sudden-death game, where each move gets its first iteration only.
-    deadline = std::min(20 * (t / 3), std::max(0.0, own_clock - CLOCK_RESERVE) / 4);
+    deadline = std::min(DEADLINE_ITERATIONS * (t / ITERATION_SHARE),
+                        std::max(0.0, own_clock - CLOCK_RESERVE) / CLOCK_SHARE);
   }
-  return {50, t == -1.0 ? -1.0 : t / 3, std::max(deadline, 0.0)};
-}
-
-void go_command(const std::string& line) {
-  const i64 arrived = wall_time_us();
-  reset_go_params(go_params);
-  parse_go_parameters(line, go_params);
-  check_go_command(go_params);
-  const TimeBudget budget = compute_time_budget(go_params, bitboard.colour_move, key_history.game_keys_last);
-  hash_table.next_hash_age();
-  iterative_deepening(go_params, budget, arrived);
+  // A time of exactly -1 s reads as none, as a not-given one does.
+  if (t != NOT_GIVEN_TIME) limits.iteration_limit = t / ITERATION_SHARE;
+  limits.deadline = std::max(deadline, 0.0);
+  return limits;
 }

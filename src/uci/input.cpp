@@ -7,8 +7,6 @@
 
 #include <cerrno>
 
-char line_buffer[LINE_BUFFER_SIZE];
-
 int FdByteSource::operator()() {
   for (;;) {
     unsigned char byte;
@@ -19,16 +17,12 @@ int FdByteSource::operator()() {
   }
 }
 
-namespace {
-LineReader stdin_reader;
-}
-
-bool read_line(char* buffer) {
+bool StdinInput::read_line(char* buffer) {
   FdByteSource source{STDIN_FILENO};
-  return stdin_reader.read_line(source, buffer);
+  return reader_.read_line(source, buffer);
 }
 
-bool input_waiting() {
+bool StdinInput::input_waiting() {
   fd_set readable;
   FD_ZERO(&readable);
   FD_SET(STDIN_FILENO, &readable);

@@ -10,9 +10,6 @@ constexpr int LINE_BUFFER_SIZE = 65536;
 // Characters a line may have, its terminating zero included: 65533 of text.
 constexpr int LINE_LIMIT = 65534;
 
-// The command loop's line buffer.
-extern char line_buffer[LINE_BUFFER_SIZE];
-
 // Splits a byte source into lines the way a stream's bounded getline does:
 // '\n' ends a line and is not stored; a last line cut by the end of input
 // still counts; a line longer than LINE_LIMIT - 1 characters, the end of
@@ -68,9 +65,14 @@ struct MemoryByteSource {
   int operator()() { return position < size ? data[position++] : -1; }
 };
 
-// Reads the next line of standard input into buffer (LINE_BUFFER_SIZE chars).
-// The command loop and the search's poll share this one reader.
-bool read_line(char* buffer);
+// Standard input: the command loop and the search's poll share its one reader.
+class StdinInput {
+ public:
+  // Reads the next line into buffer (LINE_BUFFER_SIZE chars).
+  bool read_line(char* buffer);
+  // True when standard input is readable at once (a line or the end waiting).
+  static bool input_waiting();
 
-// True when standard input is readable at once (a line or the end waiting).
-bool input_waiting();
+ private:
+  LineReader reader_;
+};

@@ -8,32 +8,27 @@
 #include <string>
 
 #include "board/move_text.h"
-
-i32 last_report_score = 0;
-u8 last_report_depth = 0;
+#include "search/search_side.h"
 
 namespace {
 
 void write(const std::string& s) { std::fwrite(s.data(), 1, s.size(), stdout); }
 
-std::string score_text(i32 score, bool white_to_move, u8 length, bool& mate) {
+std::string score_text(i32 score, bool white_to_move, u8 length) {
   const i64 v = white_to_move ? score : -static_cast<i64>(score);
-  mate = v > 900000 || v < -900000;
-  if (v > 900000) return " score mate " + std::to_string(length);
-  if (v < -900000) return " score mate " + std::to_string(-static_cast<int>(length));
-  return " score cp " + std::to_string(v);
+  if (!is_mate_score(v)) return " score cp " + std::to_string(v);
+  return " score mate " + std::to_string(v > 0 ? static_cast<int>(length) : -static_cast<int>(length));
 }
 
 }  // namespace
 
-void report_current_move(const MoveList& list, u8 index, u8 number, u8 depth) {
-  const Move m = list.move[index];
+void Reporter::current_move(Move m, u8 number, u8 depth) {
   write("info currmove " + square_text(move_from(m)) + square_text(move_to(m)) + " currmovenumber " +
         std::to_string(number) + " depth " + std::to_string(depth) + "\n");
   std::fflush(stdout);
 }
 
-void report_root_move(Side root_side, const PvLine& line, u64 nodes, u8 depth, i32 score) {
+void Reporter::root_move(Side root_side, const PvLine& line, u64 nodes, u8 depth, i32 score) {
   if (score == last_report_score) {
     write("\n");
     if (depth == last_report_depth) {
@@ -43,17 +38,13 @@ void report_root_move(Side root_side, const PvLine& line, u64 nodes, u8 depth, i
   }
   last_report_score = score;
   last_report_depth = depth;
-  bool mate = false;
   std::string s = "info  depth " + std::to_string(depth) + " seldepth " + std::to_string(line.length) +
-                  score_text(score, root_side == WHITE, line.length, mate) + " nodes " + std::to_string(nodes);
+                  score_text(score, root_side == WHITE, line.length) + " nodes " + std::to_string(nodes);
   if (line.score_move == score || line.score_move == -static_cast<i64>(score)) {
     s += " pv ";
     for (int p = 0; p < line.length; ++p) {
       const Move m = line.moves[p];
-      s += square_text(move_from(m)) + square_text(move_to(m));
-      // Kinds 1 to 4 fall outside the letter table and write a blank there.
-      if (move_kind(m) != MOVE_TAKING_PASSAGE) s += piece_letter(promotion_index(m));
-      s += ' ';
+      s += square_text(move_from(m)) + square_text(move_to(m)) + promotion_suffix(m) + ' ';
     }
   } else {
     s += "\nERROR LINE \n value = " + std::to_string(score) + "\n PV_best_point.score_move = " +
@@ -63,23 +54,20 @@ void report_root_move(Side root_side, const PvLine& line, u64 nodes, u8 depth, i
   std::fflush(stdout);
 }
 
-bool report_iteration(u8 depth, i32 score, u64 nodes, double seconds) {
-  const PvLine& line = pv_store.PV_best_point;
+void Reporter::iteration(const IterationReport& r) {
+  const PvLine& line = r.line;
   // Integer division in whole microseconds, so that both builds print the same
   // figure whatever their floating-point unit; 64-bit, so that a long analysis
   // never prints a negative count.
-  const u64 us = static_cast<u64>(std::max<long long>(std::llround(seconds * 1e6), 1));
-  const u64 nps = nodes / us * 1000000 + nodes % us * 1000000 / us;
-  bool mate = false;
-  std::string s = "info  nps " + std::to_string(nps) + " depth " + std::to_string(depth) + " seldepth " +
-                  std::to_string(line.length) +
-                  score_text(score, bitboard.colour_move != 0, line.length, mate) + " nodes " +
-                  std::to_string(nodes) + " pv ";
+  const u64 us = static_cast<u64>(std::max<long long>(std::llround(r.seconds * 1e6), 1));
+  const u64 nps = r.nodes / us * 1000000 + r.nodes % us * 1000000 / us;
+  std::string s = "info  nps " + std::to_string(nps) + " depth " + std::to_string(r.depth) + " seldepth " +
+                  std::to_string(line.length) + score_text(r.score, r.side_to_move == WHITE, line.length) +
+                  " nodes " + std::to_string(r.nodes) + " pv ";
   for (int p = 0; p < line.length; ++p) s += move_text(line.moves[p]) + ' ';
   write(s + "\n");
-  return mate;
 }
 
-void report_best_move(const Move* move) {
+void Reporter::best_move(const Move* move) {
   write("bestmove " + (move ? move_text(*move) : std::string("0000")) + "\n");
 }

@@ -1,5 +1,6 @@
-// Helpers for the board and move generation tests: loading a FEN into the
-// live record, move lists written as text, recounts and record invariants.
+// Helpers shared by the tests: positions from FEN, move lists written as
+// text, material recounts, the legal moves, record invariants and the colour
+// mirror of a FEN.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,15 +12,23 @@
 #include <vector>
 
 #include "board/fen.h"
+#include "board/keys.h"
 #include "board/make_move.h"
 #include "board/masks.h"
 #include "board/move_text.h"
+#include "eval/evaluate.h"
+#include "movegen/attacks.h"
 #include "movegen/generate.h"
 
-namespace board_test {
+namespace test_support {
 
-// Sets up the live record from a bare FEN, as "position fen" does (no key).
-inline void load(const std::string& fen) { read_fen(bitboard, "position fen " + fen); }
+// Sets up pos from a bare FEN, as "position fen" does (no key).
+inline void load(Position& pos, const std::string& fen) { read_fen(pos, "position fen " + fen); }
+inline Position from_fen(const std::string& fen) {
+  Position pos;
+  load(pos, fen);
+  return pos;
+}
 
 // "b1a3 b1c3" -> {"b1a3", "b1c3"}
 inline std::vector<std::string> words(const std::string& text) {
@@ -38,18 +47,38 @@ inline std::vector<std::string> texts(const MoveList& list, int begin, int end) 
 inline std::vector<std::string> texts(const MoveList& list) { return texts(list, 0, list.move_count); }
 
 // Captures, then the quiet moves appended, for the side to move.
-inline MoveList full_list() {
+inline MoveList full_list(const Position& pos) {
   MoveList list{};
-  if (bitboard.colour_move == 1) generate_all<WHITE>(list, bitboard);
-  else generate_all<BLACK>(list, bitboard);
+  with_side(pos.side_to_move(), [&](auto side) { generate_all<side>(list, pos); });
   return list;
 }
 
-inline MoveList capture_list() {
+inline MoveList capture_list(const Position& pos) {
   MoveList list{};
-  if (bitboard.colour_move == 1) generate_captures<WHITE>(list, bitboard);
-  else generate_captures<BLACK>(list, bitboard);
+  with_side(pos.side_to_move(), [&](auto side) { generate_captures<side>(list, pos); });
   return list;
+}
+
+// The legal moves of the side to move as text, in list order, each followed by a blank.
+inline std::string legal_moves(Position& pos) {
+  const MoveList list = full_list(pos);
+  std::string moves;
+  with_side(pos.side_to_move(), [&](auto side) {
+    for (unsigned i = 0; i < list.move_count; ++i) {
+      make_move<side>(pos, list.move[i], 1);
+      if (!king_attacked<side>(pos)) moves += move_text(list.move[i]) + " ";
+      unmake_move<side>(pos, list.move[i], 1);
+    }
+  });
+  return moves;
+}
+
+// The move of the side to move written as in "e7e8q"; 0 when there is none.
+inline Move find_move(const Position& pos, const std::string& text) {
+  const MoveList list = full_list(pos);
+  for (int i = 0; i < list.move_count; ++i)
+    if (move_text(list.move[i]) == text) return list.move[i];
+  return 0;
 }
 
 // Index of the move written as text ("e7e8q" for a promotion), -1 if absent.
@@ -59,17 +88,25 @@ inline int index_of(const MoveList& list, const std::string& text) {
   return -1;
 }
 
-// Material of one side counted from its piece sets.
-inline int recount(const u64* pieces) {
-  int total = 0;
-  for (int code = PAWN; code <= KING; ++code) total += material_value[code] * std::popcount(pieces[code]);
+// Material of one side counted from its piece sets, independent of the sums
+// the record carries.
+template <Side S>
+inline i32 recount(const Position& pos) {
+  i32 total = 0;
+  for (int code = PAWN; code <= KING; ++code)
+    total += material_value[code] * std::popcount(pos.pieces<S>(static_cast<Piece>(code)));
   return total;
 }
 
-inline void set_material_from_board() {
-  bitboard.value_white_material = static_cast<u16>(recount(bitboard.white_piece));
-  bitboard.value_black_material = static_cast<u16>(recount(bitboard.black_piece));
+// Full static score from a recount of the material (the phase too).
+inline i32 recounted_static_score(const Position& pos) {
+  Position recounted = pos;
+  recounted.recount_material();
+  return recount<WHITE>(pos) - recount<BLACK>(pos) + evaluate_position(recounted);
 }
+
+// The key computed from scratch.
+inline u64 fresh_key(const Position& pos) { return full_key(pos); }
 
 // The occupancy words are the unions of the piece sets, the colours never
 // overlap, entry 0 stays empty, no square is in two sets of a colour, and
@@ -127,4 +164,4 @@ inline std::string mirror_fen(const std::string& fen) {
   return out + " " + (side == "w" ? "b" : "w") + " " + rights + " " + passant + rest;
 }
 
-}  // namespace board_test
+}  // namespace test_support

@@ -1,0 +1,81 @@
+// Zobrist keys: the random piece keys, the fixed keys, and the full and the
+// incremental key of a position.
+#pragma once
+
+#include "board/masks.h"
+#include "board/position.h"
+#include "board/side.h"
+#include "board/types.h"
+
+// [colour: 1 White, 0 Black][piece code][square]; drawn by init_zobrist_keys.
+// The board's one key table: every position of the process shares it.
+extern u64 piece_keys[2][7][64];
+
+inline constexpr u64 key_colour_move = 0x7c0228dd624ec390ULL;
+inline constexpr u64 key_castling_K = 0xb3598055ce64a656ULL;
+inline constexpr u64 key_castling_Q = 0x12a8f886af9418c2ULL;
+inline constexpr u64 key_castling_k = 0x1877b67e57a764d5ULL;
+inline constexpr u64 key_castling_q = 0xd4490ad346f14431ULL;
+inline constexpr u64 key_taking_passage_yes = 0xa3853b80f17f58eeULL;
+inline constexpr u64 key_taking_passage_x = 0x5b23e522e4b1b4efULL;
+inline constexpr u64 key_taking_passage_y = 0x934e1de72d36d310ULL;
+
+// The file and rank bytes themselves are mixed into the en passant term.
+constexpr u64 en_passant_key(u8 x, u8 y) {
+  return key_taking_passage_yes ^ (key_taking_passage_x ^ x) ^ (key_taking_passage_y ^ y);
+}
+
+// Draws the 768 piece keys from the unseeded C library generator; each call
+// continues the sequence, so a second call gives a new key set.
+void init_zobrist_keys();
+
+// The key of the position computed from scratch.
+u64 full_key(const Position& pos);
+inline void compute_hash_key(Position& pos) { pos.set_key(full_key(pos)); }
+
+// Key after side S made move m; e is the undo entry its make wrote.
+template <Side S>
+inline void update_hash_key(Position& pos, Move m, const UndoEntry& e) {
+  using Us = SideTraits<S>;
+  constexpr int c = S, o = Us::them;
+  const auto& keys = piece_keys;
+  const Bitboard& b = pos.record();
+  const u32 piece = move_piece(m), from = move_from(m), to = move_to(m), kind = move_kind(m);
+  u64 k = b.hash_key ^ keys[c][piece][from];
+  switch (kind) {
+    case MOVE_SIMPLE:
+      k ^= keys[c][piece][to];
+      break;
+    case MOVE_CAPTURE:
+      k ^= keys[c][piece][to] ^ keys[o][move_captured(m)][to];
+      break;
+    case MOVE_LONG_CASTLING:
+      k ^= keys[c][piece][to] ^ keys[c][ROOK][Us::rook_long] ^ keys[c][ROOK][Us::rook_long_to];
+      break;
+    case MOVE_SHORT_CASTLING:
+      k ^= keys[c][piece][to] ^ keys[c][ROOK][Us::rook_short] ^ keys[c][ROOK][Us::rook_short_to];
+      break;
+    case MOVE_TAKING_PASSAGE:
+      k ^= keys[c][piece][to] ^ keys[o][move_captured(m)][to - Us::forward];
+      break;
+    default:  // the promotions
+      k ^= keys[c][promoted_piece(kind)][to];
+      if (is_capture_promotion(kind)) k ^= keys[o][move_captured(m)][to];
+      break;
+  }
+  k ^= key_colour_move;
+  if (b.castling_K != e.castling_K) k ^= key_castling_K;
+  if (b.castling_Q != e.castling_Q) k ^= key_castling_Q;
+  if (b.castling_k != e.castling_k) k ^= key_castling_k;
+  if (b.castling_q != e.castling_q) k ^= key_castling_q;
+  if (e.taking_passage_yes) k ^= en_passant_key(e.taking_passage_x, e.taking_passage_y);
+  if (b.taking_passage_yes) k ^= en_passant_key(b.taking_passage_x, b.taking_passage_y);
+  pos.set_key(k);
+}
+
+// Key of the position after a null move: the side flips, en passant clears.
+inline u64 null_move_key(const Bitboard& b) {
+  u64 k = b.hash_key;
+  if (b.taking_passage_yes) k ^= en_passant_key(b.taking_passage_x, b.taking_passage_y);
+  return k ^ key_colour_move;
+}

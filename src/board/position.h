@@ -1,0 +1,168 @@
+// The position record, its undo stack, and the Position object through which
+// the layers above read it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/masks.h"
+#include "board/side.h"
+#include "board/types.h"
+
+// The record's fields in one list, in the order the self-check compares them:
+// VALUE(type, name) for a single value, ARRAY(type, white name, black name,
+// size, index letter) for a pair of colour arrays compared entry by entry.
+// Copy, compare, clear and the mismatch texts are all derived from it.
+#define ZELKOR_POSITION_VALUES(VALUE) \
+  VALUE(u64, all_piece)               \
+  VALUE(u64, all_white_piece)         \
+  VALUE(u64, all_black_piece)         \
+  VALUE(u8, colour_move)              \
+  VALUE(u8, taking_passage_yes)       \
+  VALUE(u8, taking_passage_x)         \
+  VALUE(u8, taking_passage_y)         \
+  VALUE(u8, castling_Q)               \
+  VALUE(u8, castling_K)               \
+  VALUE(u8, castling_q)               \
+  VALUE(u8, castling_k)               \
+  VALUE(u64, hash_key)                \
+  VALUE(u16, value_white_material)    \
+  VALUE(u16, value_black_material)
+
+#define ZELKOR_POSITION_ARRAYS(ARRAY)                     \
+  ARRAY(u64, white_piece, black_piece, 7, "n")            \
+  ARRAY(u8, white_name_from_coord, black_name_from_coord, 64, "k")
+
+// The en passant and castling bytes as make saves them for unmake.
+#define ZELKOR_UNDO_VALUES(VALUE) \
+  VALUE(u8, taking_passage_yes)   \
+  VALUE(u8, taking_passage_x)     \
+  VALUE(u8, taking_passage_y)     \
+  VALUE(u8, castling_Q)           \
+  VALUE(u8, castling_K)           \
+  VALUE(u8, castling_q)           \
+  VALUE(u8, castling_k)
+
+struct UndoEntry {
+#define ZELKOR_DECLARE(type, name) type name;
+  ZELKOR_UNDO_VALUES(ZELKOR_DECLARE)
+#undef ZELKOR_DECLARE
+};
+
+struct Bitboard {
+#define ZELKOR_DECLARE(type, name) type name;
+#define ZELKOR_DECLARE_PAIR(type, white, black, size, index) type white[size]; type black[size];
+  ZELKOR_POSITION_ARRAYS(ZELKOR_DECLARE_PAIR)
+  ZELKOR_POSITION_VALUES(ZELKOR_DECLARE)
+#undef ZELKOR_DECLARE
+#undef ZELKOR_DECLARE_PAIR
+  u64 saved_enemy_piece;  // scratch: the opponent's word while quiescence narrows it
+  UndoEntry undo[UNDO_ENTRIES];
+};
+
+void clear_bitboard(Bitboard& b);
+// Every listed field (not the scratch word, not the undo stack).
+void copy_bitboard(Bitboard& destination, const Bitboard& source);
+bool same_position(const Bitboard& a, const Bitboard& b);
+// One text per listed field that differs, in list order, as the search's
+// self-check writes them.
+std::vector<std::string> position_mismatches(const Bitboard& saved, const Bitboard& live);
+
+// The one live position of a search: the record and what the layers above
+// may ask of it. Only the board layer touches the record's fields.
+class Position {
+ public:
+  Side side_to_move() const { return b_.colour_move == 1 ? WHITE : BLACK; }
+  u64 occupied() const { return b_.all_piece; }
+  bool empty_square(int s) const { return !(b_.all_piece & square_bit[s]); }
+  template <Side S>
+  u64 occupancy() const;
+  template <Side S>
+  u64 pieces(Piece p) const;
+  // Code of side S's piece on s, NO_PIECE when it has none there.
+  template <Side S>
+  u8 piece_on(int s) const;
+  template <Side S>
+  const u8* piece_codes() const;
+  template <Side S>
+  u16 material() const;
+  // White's material minus Black's, as a signed difference of the two sums.
+  i32 material_balance() const {
+    return static_cast<i32>(b_.value_white_material) - static_cast<i32>(b_.value_black_material);
+  }
+  // The material sums set from a recount of the piece sets.
+  void recount_material();
+
+  bool has_en_passant() const { return b_.taking_passage_yes == 1; }
+  // The square a pawn may capture en passant on, when there is one.
+  std::optional<int> en_passant_square() const {
+    if (!b_.taking_passage_yes) return std::nullopt;
+    return square_at(b_.taking_passage_x, b_.taking_passage_y);
+  }
+  template <Side S>
+  bool may_castle_long() const;
+  template <Side S>
+  bool may_castle_short() const;
+
+  u64 key() const { return b_.hash_key; }
+  void set_key(u64 key) { b_.hash_key = key; }
+  const UndoEntry& undo(u8 ply) const { return b_.undo[ply]; }
+
+  // Quiescence narrows the opponent's word for one generator call: victims
+  // are taken from the word alone, so removed pieces still block rays.
+  template <Side S>
+  void save_occupancy();
+  template <Side S>
+  void hide_from_captures(u64 set);
+  template <Side S>
+  void restore_occupancy();
+
+  // The record itself, for the board layer and its tests.
+  Bitboard& record() { return b_; }
+  const Bitboard& record() const { return b_; }
+
+ private:
+  Bitboard b_{};
+};
+
+template <Side S>
+inline u64 Position::occupancy() const {
+  return SideTraits<S>::all(b_);
+}
+template <Side S>
+inline u64 Position::pieces(Piece p) const {
+  return SideTraits<S>::pieces(b_)[p];
+}
+template <Side S>
+inline u8 Position::piece_on(int s) const {
+  return SideTraits<S>::names(b_)[s];
+}
+template <Side S>
+inline const u8* Position::piece_codes() const {
+  return SideTraits<S>::names(b_);
+}
+template <Side S>
+inline u16 Position::material() const {
+  return SideTraits<S>::material(b_);
+}
+template <Side S>
+inline bool Position::may_castle_long() const {
+  return SideTraits<S>::castle_long(b_) != 0;
+}
+template <Side S>
+inline bool Position::may_castle_short() const {
+  return SideTraits<S>::castle_short(b_) != 0;
+}
+template <Side S>
+inline void Position::save_occupancy() {
+  b_.saved_enemy_piece = SideTraits<S>::all(b_);
+}
+template <Side S>
+inline void Position::hide_from_captures(u64 set) {
+  SideTraits<S>::all(b_) &= ~set;
+}
+template <Side S>
+inline void Position::restore_occupancy() {
+  SideTraits<S>::all(b_) = b_.saved_enemy_piece;
+}

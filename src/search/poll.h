@@ -1,0 +1,50 @@
+// The search's look at the outside world: every POLL_INTERVAL horizon nodes
+// it asks the host for waiting input ("stop", "quit") and tests its time
+// limits; every DEADLINE_INTERVAL nodes it reads the wall clock.
+#pragma once
+
+#include "search/context.h"
+#include "search/params.h"
+
+inline void check_deadline(SearchContext& ctx) {
+  SearchControl& c = ctx.control;
+  if (c.deadline_us > NO_DEADLINE && ctx.host.wall_time_us() >= c.deadline_us) c.stop = 1;
+}
+
+// Reads waiting input, tests the hard limit and the deadline; resets the count.
+inline void poll_input_and_clock(SearchContext& ctx) {
+  SearchControl& c = ctx.control;
+  switch (ctx.host.poll_input()) {
+    case InputEvent::STOP:
+      c.stop = 1;
+      break;
+    case InputEvent::END_OF_INPUT:
+      // The interface has gone: an unlimited search would never end.
+      if (c.stop_at_end_of_input) c.stop = 1;
+      break;
+    case InputEvent::NOTHING:
+      break;
+  }
+  ctx.root.clock.now = ctx.host.processor_time_us();
+  if (c.time_limit > 0 && ctx.root.clock.elapsed_seconds() > c.time_limit) c.stop = 1;
+  check_deadline(ctx);
+  c.poll_count = 0;
+}
+
+// Called at every horizon node of the main search.
+inline void poll_search_input(SearchContext& ctx) {
+  if (ctx.control.poll_count > search_params::POLL_INTERVAL) [[unlikely]]
+    poll_input_and_clock(ctx);
+  ++ctx.control.poll_count;
+}
+
+// Called at every node of the main search: the deadline is read every
+// deadline_interval nodes, horizon or not. Table cut-offs, repetitions and
+// pruning can keep a deep search away from its horizon for seconds.
+inline void count_deadline_node(SearchContext& ctx) {
+  SearchControl& c = ctx.control;
+  if (c.deadline_interval && ++c.deadline_count >= c.deadline_interval) [[unlikely]] {
+    c.deadline_count = 0;
+    check_deadline(ctx);
+  }
+}

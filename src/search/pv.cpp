@@ -1,4 +1,0 @@
-// The principal-variation store.
-#include "search/pv.h"
-
-PvStore pv_store;

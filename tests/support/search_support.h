@@ -1,0 +1,118 @@
+// Test fixture for the search functions: an engine whose position is set up
+// by the "position" command and readied by the driver's own preparation,
+// and small probes of its table.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "board_support.h"
+#include "hash/hash_table.h"
+#include "search/deepening.h"
+#include "search/search.h"
+#include "uci/engine.h"
+
+namespace search_test {
+
+using namespace test_support;
+
+// Bytes written over a table before a call to show whether the call touched it.
+constexpr unsigned char kFill = 0xA5;
+
+template <class T>
+void fill(T& object) {
+  std::memset(&object, kFill, sizeof object);
+}
+
+template <class T>
+bool untouched(const T& object) {
+  const auto* p = reinterpret_cast<const unsigned char*>(&object);
+  for (std::size_t i = 0; i < sizeof object; ++i)
+    if (p[i] != kFill) return false;
+  return true;
+}
+
+class SearchFixture : public ::testing::Test {
+ protected:
+  static Engine& engine() {
+    static Engine instance;
+    return instance;
+  }
+  static SearchContext& ctx() { return engine().search(); }
+  static Position& pos() { return engine().position(); }
+  static Hash& table() { return engine().table(); }
+
+  static const HashEntry& entry_of(u64 key) { return table().record(table().index_of(key)); }
+  static bool score_stored(u64 key) { return entry_of(key).score_lock == Hash::lock_of(key); }
+  static bool move_stored(u64 key) { return entry_of(key).move_lock == Hash::lock_of(key); }
+  static bool table_empty() {
+    for (u64 i = 0; i < table().record_count(); ++i)
+      if (table().record(i).move_lock || table().record(i).score_lock) return false;
+    return true;
+  }
+  // Stores move as the table's move for the position, so the node tries it first.
+  static void make_hash_move(Move move) { table().put_move(pos().key(), move, 1); }
+
+  static void SetUpTestSuite() { init_zobrist_keys(); }
+
+  void SetUp() override {
+    table().init_hash();
+    table().clear_hash();
+  }
+
+  // An empty table, the position of a "position" command, then the driver's
+  // preparation of a search without limits.
+  static void load(const std::string& fen, const std::string& moves = "") {
+    table().clear_hash();
+    engine().run_line("position fen " + fen + (moves.empty() ? "" : " moves " + moves));
+    prepare_search(ctx(), SearchLimits{});
+  }
+
+  // Resets the control record and the killers as a new search does.
+  static void reset_control() { prepare_search(ctx(), SearchLimits{}); }
+
+  // Places the position at ply of a search line (its key in the line's keys)
+  // whose root was another position.
+  static void at_ply(u8 ply) {
+    if (ply > 0) ctx().ply_key(0) = 0;
+    ctx().ply_key(ply) = pos().key();
+  }
+
+  // The main search of the side to move at ply, entered as a node of that kind.
+  static i32 search_node(i32 alpha, i32 beta, u8 depth_limit, u8 ply, bool pv_node, bool in_check = false,
+                         bool no_null = false, u32 last_kind = MOVE_SIMPLE) {
+    at_ply(ply);
+    return with_side(pos().side_to_move(), [&](auto side) {
+      if (pv_node)
+        return search_child<side, NodeKind::PV>(ctx(), alpha, beta, depth_limit, ply, last_kind, in_check);
+      if (no_null)
+        return search_child<side, NodeKind::NO_NULL>(ctx(), alpha, beta, depth_limit, ply, last_kind, in_check);
+      return search_child<side, NodeKind::NON_PV>(ctx(), alpha, beta, depth_limit, ply, last_kind, in_check);
+    });
+  }
+
+  static i32 quiesce_node(i32 alpha, i32 beta, u8 ply, bool pv_node) {
+    return with_side(pos().side_to_move(), [&](auto side) {
+      return pv_node ? quiesce<side, true>(ctx(), alpha, beta, ply) : quiesce<side, false>(ctx(), alpha, beta, ply);
+    });
+  }
+
+  // Makes a move of the side to move at ply the way the search does, with the
+  // key updated and written to the next ply's slot.
+  static void play(const std::string& text, u8 ply, MoveList& list) {
+    list = full_list(pos());
+    int i = 0;
+    while (i < list.move_count && move_text(list.move[i]) != text) ++i;
+    ASSERT_LT(i, list.move_count) << text;
+    const Move m = list.move[i];
+    with_side(pos().side_to_move(), [&](auto side) {
+      make_move<side>(pos(), m, ply);
+      update_hash_key<side>(pos(), m, pos().undo(ply));
+    });
+    ctx().ply_key(ply + 1) = pos().key();
+  }
+};
+
+}  // namespace search_test
