@@ -11,12 +11,18 @@ namespace {
 
 int piece_code(char c) {
   switch (c) {
-    case 'P': case 'p': return PAWN;
-    case 'N': case 'n': return KNIGHT;
-    case 'B': case 'b': return BISHOP;
-    case 'R': case 'r': return ROOK;
-    case 'Q': case 'q': return QUEEN;
-    case 'K': case 'k': return KING;
+    case 'P':
+    case 'p': return PAWN;
+    case 'N':
+    case 'n': return KNIGHT;
+    case 'B':
+    case 'b': return BISHOP;
+    case 'R':
+    case 'r': return ROOK;
+    case 'Q':
+    case 'q': return QUEEN;
+    case 'K':
+    case 'k': return KING;
     default: return 0;
   }
 }
@@ -24,8 +30,7 @@ int piece_code(char c) {
 // A right survives only with the side's one king on its home square and the
 // rook on that wing's corner; otherwise castling would move a phantom rook,
 // or start from another king.
-template <Side S>
-void drop_impossible_castling(Bitboard& b) {
+template <Side S> void drop_impossible_castling(Bitboard& b) {
   using Us = SideTraits<S>;
   const bool king_home = Us::pieces(b)[KING] == square_bit[Us::king_home];
   if (!(king_home && Us::names(b)[Us::rook_long] == ROOK)) Us::castle_long(b) = 0;

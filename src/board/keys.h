@@ -34,8 +34,7 @@ u64 full_key(const Position& pos);
 inline void compute_hash_key(Position& pos) { pos.set_key(full_key(pos)); }
 
 // Key after side S made move m; e is the undo entry its make wrote.
-template <Side S>
-inline void update_hash_key(Position& pos, Move m, const UndoEntry& e) {
+template <Side S> inline void update_hash_key(Position& pos, Move m, const UndoEntry& e) {
   using Us = SideTraits<S>;
   constexpr int c = S, o = Us::them;
   const auto& keys = piece_keys;
@@ -43,21 +42,15 @@ inline void update_hash_key(Position& pos, Move m, const UndoEntry& e) {
   const u32 piece = move_piece(m), from = move_from(m), to = move_to(m), kind = move_kind(m);
   u64 k = b.hash_key ^ keys[c][piece][from];
   switch (kind) {
-    case MOVE_SIMPLE:
-      k ^= keys[c][piece][to];
-      break;
-    case MOVE_CAPTURE:
-      k ^= keys[c][piece][to] ^ keys[o][move_captured(m)][to];
-      break;
+    case MOVE_SIMPLE: k ^= keys[c][piece][to]; break;
+    case MOVE_CAPTURE: k ^= keys[c][piece][to] ^ keys[o][move_captured(m)][to]; break;
     case MOVE_LONG_CASTLING:
       k ^= keys[c][piece][to] ^ keys[c][ROOK][Us::rook_long] ^ keys[c][ROOK][Us::rook_long_to];
       break;
     case MOVE_SHORT_CASTLING:
       k ^= keys[c][piece][to] ^ keys[c][ROOK][Us::rook_short] ^ keys[c][ROOK][Us::rook_short_to];
       break;
-    case MOVE_TAKING_PASSAGE:
-      k ^= keys[c][piece][to] ^ keys[o][move_captured(m)][to - Us::forward];
-      break;
+    case MOVE_TAKING_PASSAGE: k ^= keys[c][piece][to] ^ keys[o][move_captured(m)][to - Us::forward]; break;
     default:  // the promotions
       k ^= keys[c][promoted_piece(kind)][to];
       if (is_capture_promotion(kind)) k ^= keys[o][move_captured(m)][to];

@@ -9,8 +9,7 @@
 
 namespace board_detail {
 
-template <Side S>
-inline void shift_piece(Bitboard& b, int from, int to) {
+template <Side S> inline void shift_piece(Bitboard& b, int from, int to) {
   using Us = SideTraits<S>;
   const u8 c = Us::names(b)[from];
   const u64 bits = square_bit[from] | square_bit[to];
@@ -20,16 +19,14 @@ inline void shift_piece(Bitboard& b, int from, int to) {
   Us::names(b)[from] = 0;
 }
 
-template <Side S>
-inline void remove_piece(Bitboard& b, int s) {
+template <Side S> inline void remove_piece(Bitboard& b, int s) {
   using Us = SideTraits<S>;
   Us::all(b) ^= square_bit[s];
   Us::pieces(b)[Us::names(b)[s]] ^= square_bit[s];
   Us::names(b)[s] = 0;
 }
 
-template <Side S>
-inline void put_piece(Bitboard& b, int s, u32 code) {
+template <Side S> inline void put_piece(Bitboard& b, int s, u32 code) {
   using Us = SideTraits<S>;
   Us::all(b) |= square_bit[s];
   Us::pieces(b)[code] |= square_bit[s];
@@ -37,8 +34,7 @@ inline void put_piece(Bitboard& b, int s, u32 code) {
 }
 
 // Rights lost when the mover's king or rook leaves its square.
-template <Side S>
-inline void clear_own_rights(Bitboard& b, int from, int to) {
+template <Side S> inline void clear_own_rights(Bitboard& b, int from, int to) {
   using Us = SideTraits<S>;
   const u8 c = Us::names(b)[to];
   if (c == KING) Us::castle_long(b) = Us::castle_short(b) = 0;
@@ -49,23 +45,20 @@ inline void clear_own_rights(Bitboard& b, int from, int to) {
 }
 
 // Rights the opponent loses when its rook is taken on its corner.
-template <Side S>
-inline void clear_captured_rook_rights(Bitboard& b, Move m, int to) {
+template <Side S> inline void clear_captured_rook_rights(Bitboard& b, Move m, int to) {
   using Them = SideTraits<SideTraits<S>::them>;
   if (move_captured(m) != ROOK) return;
   if (to == Them::rook_long) Them::castle_long(b) = 0;
   if (to == Them::rook_short) Them::castle_short(b) = 0;
 }
 
-template <Side S>
-inline void capture_victim(Bitboard& b, int to) {
+template <Side S> inline void capture_victim(Bitboard& b, int to) {
   using Them = SideTraits<SideTraits<S>::them>;
   Them::material(b) = static_cast<u16>(Them::material(b) - material_value[Them::names(b)[to]]);
   remove_piece<SideTraits<S>::them>(b, to);
 }
 
-template <Side S>
-inline void promote(Bitboard& b, int from, int to, u32 code) {
+template <Side S> inline void promote(Bitboard& b, int from, int to, u32 code) {
   using Us = SideTraits<S>;
   Us::all(b) ^= square_bit[from] | square_bit[to];
   Us::pieces(b)[PAWN] ^= square_bit[from];
@@ -75,8 +68,7 @@ inline void promote(Bitboard& b, int from, int to, u32 code) {
   Us::material(b) = static_cast<u16>(Us::material(b) + material_value[code] - material_value[PAWN]);
 }
 
-template <Side S>
-inline void unpromote(Bitboard& b, int from, int to) {
+template <Side S> inline void unpromote(Bitboard& b, int from, int to) {
   using Us = SideTraits<S>;
   const u8 c = Us::names(b)[to];
   Us::material(b) = static_cast<u16>(Us::material(b) - material_value[c] + material_value[PAWN]);
@@ -87,8 +79,7 @@ inline void unpromote(Bitboard& b, int from, int to) {
   Us::names(b)[to] = 0;
 }
 
-template <Side S>
-inline void restore_victim(Bitboard& b, Move m, int s) {
+template <Side S> inline void restore_victim(Bitboard& b, Move m, int s) {
   using Them = SideTraits<SideTraits<S>::them>;
   put_piece<SideTraits<S>::them>(b, s, move_captured(m));
   Them::material(b) = static_cast<u16>(Them::material(b) + material_value[move_captured(m)]);
@@ -98,8 +89,7 @@ inline void restore_victim(Bitboard& b, Move m, int s) {
 
 // Plays side S's move m; the en passant and castling bytes it replaces go to
 // the undo entry of ply.
-template <Side S>
-inline void make_move(Position& pos, Move m, u8 ply) {
+template <Side S> inline void make_move(Position& pos, Move m, u8 ply) {
   using namespace board_detail;
   using Us = SideTraits<S>;
   using Them = SideTraits<Us::them>;
@@ -154,8 +144,7 @@ inline void make_move(Position& pos, Move m, u8 ply) {
 
 // Make changes the en passant and castling bytes only where the undo entry
 // can restore them, so all seven are restored unconditionally.
-template <Side S>
-inline void unmake_move(Position& pos, Move m, u8 ply) {
+template <Side S> inline void unmake_move(Position& pos, Move m, u8 ply) {
   using namespace board_detail;
   using Us = SideTraits<S>;
   using Them = SideTraits<Us::them>;
@@ -167,9 +156,7 @@ inline void unmake_move(Position& pos, Move m, u8 ply) {
 #undef ZELKOR_RESTORE
   const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
   switch (move_kind(m)) {
-    case MOVE_SIMPLE:
-      shift_piece<S>(b, to, from);
-      break;
+    case MOVE_SIMPLE: shift_piece<S>(b, to, from); break;
     case MOVE_CAPTURE:
       shift_piece<S>(b, to, from);
       restore_victim<S>(b, m, to);

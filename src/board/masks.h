@@ -26,8 +26,7 @@ constexpr Table ray(int df, int dr) {
   return t;
 }
 
-template <int N>
-constexpr Table leaper(const int (&steps)[N][2]) {
+template <int N> constexpr Table leaper(const int (&steps)[N][2]) {
   Table t{};
   for (int s = 0; s < 64; ++s)
     for (const auto& st : steps) {
@@ -95,8 +94,7 @@ inline int highest_square(u64 set) { return 63 - std::countl_zero(set); }
 enum class RayDir : u8 { Up, Down };
 
 // Nearest occupied square along a ray from s, or -1 when the ray is empty.
-template <RayDir D>
-inline int nearest_blocker(const masks_detail::Table& table, int s, u64 occupied) {
+template <RayDir D> inline int nearest_blocker(const masks_detail::Table& table, int s, u64 occupied) {
   const u64 blockers = occupied & table[s];
   if (!blockers) return -1;
   return D == RayDir::Up ? lowest_square(blockers) : highest_square(blockers);

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 
-
 void clear_bitboard(Bitboard& b) {
 #define ZELKOR_CLEAR(type, name) b.name = 0;
 #define ZELKOR_CLEAR_PAIR(type, white, black, size, index) \
@@ -43,15 +42,15 @@ bool same_position(const Bitboard& a, const Bitboard& b) {
 std::vector<std::string> position_mismatches(const Bitboard& t, const Bitboard& b) {
   std::vector<std::string> out;
   // The key's line has two blanks before the live name.
-#define ZELKOR_MISMATCH(type, name)                                                                   \
-  if (t.name != b.name)                                                                               \
+#define ZELKOR_MISMATCH(type, name)                                                                        \
+  if (t.name != b.name)                                                                                    \
     out.push_back(std::string("white test_" #name " !=") + (std::strcmp(#name, "hash_key") ? " " : "  ") + \
                   "bitboard->" #name);
-#define ZELKOR_MISMATCH_PAIR(type, white, black, size, index)                                            \
-  for (int i = 0; i < size; ++i) {                                                                       \
-    if (t.white[i] != b.white[i])                                                                        \
+#define ZELKOR_MISMATCH_PAIR(type, white, black, size, index)                                                  \
+  for (int i = 0; i < size; ++i) {                                                                             \
+    if (t.white[i] != b.white[i])                                                                              \
       out.push_back("white test_" #white "[" index "] = bitboard->" #white "[" index "]" + std::to_string(i)); \
-    if (t.black[i] != b.black[i])                                                                        \
+    if (t.black[i] != b.black[i])                                                                              \
       out.push_back("white test_" #black "[" index "] = bitboard->" #black "[" index "]" + std::to_string(i)); \
   }
   ZELKOR_POSITION_VALUES(ZELKOR_MISMATCH)

@@ -30,8 +30,8 @@
   VALUE(u16, value_white_material)    \
   VALUE(u16, value_black_material)
 
-#define ZELKOR_POSITION_ARRAYS(ARRAY)                     \
-  ARRAY(u64, white_piece, black_piece, 7, "n")            \
+#define ZELKOR_POSITION_ARRAYS(ARRAY)          \
+  ARRAY(u64, white_piece, black_piece, 7, "n") \
   ARRAY(u8, white_name_from_coord, black_name_from_coord, 64, "k")
 
 // The en passant and castling bytes as make saves them for unmake.
@@ -52,7 +52,9 @@ struct UndoEntry {
 
 struct Bitboard {
 #define ZELKOR_DECLARE(type, name) type name;
-#define ZELKOR_DECLARE_PAIR(type, white, black, size, index) type white[size]; type black[size];
+#define ZELKOR_DECLARE_PAIR(type, white, black, size, index) \
+  type white[size];                                          \
+  type black[size];
   ZELKOR_POSITION_ARRAYS(ZELKOR_DECLARE_PAIR)
   ZELKOR_POSITION_VALUES(ZELKOR_DECLARE)
 #undef ZELKOR_DECLARE
@@ -76,17 +78,12 @@ class Position {
   Side side_to_move() const { return b_.colour_move == 1 ? WHITE : BLACK; }
   u64 occupied() const { return b_.all_piece; }
   bool empty_square(int s) const { return !(b_.all_piece & square_bit[s]); }
-  template <Side S>
-  u64 occupancy() const;
-  template <Side S>
-  u64 pieces(Piece p) const;
+  template <Side S> u64 occupancy() const;
+  template <Side S> u64 pieces(Piece p) const;
   // Code of side S's piece on s, NO_PIECE when it has none there.
-  template <Side S>
-  u8 piece_on(int s) const;
-  template <Side S>
-  const u8* piece_codes() const;
-  template <Side S>
-  u16 material() const;
+  template <Side S> u8 piece_on(int s) const;
+  template <Side S> const u8* piece_codes() const;
+  template <Side S> u16 material() const;
   // White's material minus Black's, as a signed difference of the two sums.
   i32 material_balance() const {
     return static_cast<i32>(b_.value_white_material) - static_cast<i32>(b_.value_black_material);
@@ -100,10 +97,8 @@ class Position {
     if (!b_.taking_passage_yes) return std::nullopt;
     return square_at(b_.taking_passage_x, b_.taking_passage_y);
   }
-  template <Side S>
-  bool may_castle_long() const;
-  template <Side S>
-  bool may_castle_short() const;
+  template <Side S> bool may_castle_long() const;
+  template <Side S> bool may_castle_short() const;
 
   u64 key() const { return b_.hash_key; }
   void set_key(u64 key) { b_.hash_key = key; }
@@ -111,12 +106,9 @@ class Position {
 
   // Quiescence narrows the opponent's word for one generator call: victims
   // are taken from the word alone, so removed pieces still block rays.
-  template <Side S>
-  void save_occupancy();
-  template <Side S>
-  void hide_from_captures(u64 set);
-  template <Side S>
-  void restore_occupancy();
+  template <Side S> void save_occupancy();
+  template <Side S> void hide_from_captures(u64 set);
+  template <Side S> void restore_occupancy();
 
   // The record itself, for the board layer and its tests.
   Bitboard& record() { return b_; }
@@ -126,43 +118,13 @@ class Position {
   Bitboard b_{};
 };
 
-template <Side S>
-inline u64 Position::occupancy() const {
-  return SideTraits<S>::all(b_);
-}
-template <Side S>
-inline u64 Position::pieces(Piece p) const {
-  return SideTraits<S>::pieces(b_)[p];
-}
-template <Side S>
-inline u8 Position::piece_on(int s) const {
-  return SideTraits<S>::names(b_)[s];
-}
-template <Side S>
-inline const u8* Position::piece_codes() const {
-  return SideTraits<S>::names(b_);
-}
-template <Side S>
-inline u16 Position::material() const {
-  return SideTraits<S>::material(b_);
-}
-template <Side S>
-inline bool Position::may_castle_long() const {
-  return SideTraits<S>::castle_long(b_) != 0;
-}
-template <Side S>
-inline bool Position::may_castle_short() const {
-  return SideTraits<S>::castle_short(b_) != 0;
-}
-template <Side S>
-inline void Position::save_occupancy() {
-  b_.saved_enemy_piece = SideTraits<S>::all(b_);
-}
-template <Side S>
-inline void Position::hide_from_captures(u64 set) {
-  SideTraits<S>::all(b_) &= ~set;
-}
-template <Side S>
-inline void Position::restore_occupancy() {
-  SideTraits<S>::all(b_) = b_.saved_enemy_piece;
-}
+template <Side S> inline u64 Position::occupancy() const { return SideTraits<S>::all(b_); }
+template <Side S> inline u64 Position::pieces(Piece p) const { return SideTraits<S>::pieces(b_)[p]; }
+template <Side S> inline u8 Position::piece_on(int s) const { return SideTraits<S>::names(b_)[s]; }
+template <Side S> inline const u8* Position::piece_codes() const { return SideTraits<S>::names(b_); }
+template <Side S> inline u16 Position::material() const { return SideTraits<S>::material(b_); }
+template <Side S> inline bool Position::may_castle_long() const { return SideTraits<S>::castle_long(b_) != 0; }
+template <Side S> inline bool Position::may_castle_short() const { return SideTraits<S>::castle_short(b_) != 0; }
+template <Side S> inline void Position::save_occupancy() { b_.saved_enemy_piece = SideTraits<S>::all(b_); }
+template <Side S> inline void Position::hide_from_captures(u64 set) { SideTraits<S>::all(b_) &= ~set; }
+template <Side S> inline void Position::restore_occupancy() { SideTraits<S>::all(b_) = b_.saved_enemy_piece; }

@@ -6,18 +6,16 @@
 
 #include "board/types.h"
 
-template <Side S>
-struct SideTraits;
+template <Side S> struct SideTraits;
 
-template <>
-struct SideTraits<WHITE> {
+template <> struct SideTraits<WHITE> {
   static constexpr Side us = WHITE;
   static constexpr Side them = BLACK;
-  static constexpr int forward = 8;            // one rank towards the opponent
+  static constexpr int forward = 8;  // one rank towards the opponent
   static constexpr int double_step_from_rank = 1;
-  static constexpr int promotion_from_rank = 6;  // pawns on this rank promote
-  static constexpr int en_passant_rank = 4;      // rank a pawn captures en passant from
-  static constexpr u8 en_passant_target_rank = 2;  // rank of the passed-over square
+  static constexpr int promotion_from_rank = 6;            // pawns on this rank promote
+  static constexpr int en_passant_rank = 4;                // rank a pawn captures en passant from
+  static constexpr u8 en_passant_target_rank = 2;          // rank of the passed-over square
   static constexpr int rook_long = 0, rook_long_to = 3;    // a1 -> d1
   static constexpr int rook_short = 7, rook_short_to = 5;  // h1 -> f1
   static constexpr int king_home = 4;
@@ -36,8 +34,7 @@ struct SideTraits<WHITE> {
   template <class U> static auto& undo_castle_short(U& u) { return u.castling_K; }
 };
 
-template <>
-struct SideTraits<BLACK> {
+template <> struct SideTraits<BLACK> {
   static constexpr Side us = BLACK;
   static constexpr Side them = WHITE;
   static constexpr int forward = -8;
@@ -63,13 +60,11 @@ struct SideTraits<BLACK> {
 };
 
 // A side as a type, so that a runtime side can pick a template instance.
-template <Side S>
-using SideConstant = std::integral_constant<Side, S>;
+template <Side S> using SideConstant = std::integral_constant<Side, S>;
 
 // Calls f with the side as a compile-time constant: with_side(s, [&](auto side)
 // { return generate_all<side>(...); }) replaces a "white ? X<WHITE> : X<BLACK>".
-template <class F>
-inline decltype(auto) with_side(Side s, F&& f) {
+template <class F> inline decltype(auto) with_side(Side s, F&& f) {
   if (s == WHITE) return f(SideConstant<WHITE>{});
   return f(SideConstant<BLACK>{});
 }

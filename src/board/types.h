@@ -58,7 +58,8 @@ constexpr Piece promoted_piece(u32 kind) {
 }
 
 static_assert(promoted_piece(MOVE_PROMOTION_QUEEN) == QUEEN && promoted_piece(MOVE_CAPTURE_PROMOTION_KNIGHT) == KNIGHT);
-static_assert(promotion_kind(ROOK) == MOVE_PROMOTION_ROOK && capture_promotion_kind(BISHOP) == MOVE_CAPTURE_PROMOTION_BISHOP);
+static_assert(promotion_kind(ROOK) == MOVE_PROMOTION_ROOK &&
+              capture_promotion_kind(BISHOP) == MOVE_CAPTURE_PROMOTION_BISHOP);
 
 // Move word: captured 0-5, kind 6-11, from 12-17, to 18-23, piece 24-26.
 using Move = u32;

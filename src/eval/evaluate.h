@@ -9,11 +9,9 @@
 #include "eval/params.h"
 #include "eval/tables.h"
 
-template <Side S>
-struct EvalTraits;
+template <Side S> struct EvalTraits;
 
-template <>
-struct EvalTraits<WHITE> {
+template <> struct EvalTraits<WHITE> {
   static constexpr const eval_detail::Table<i8>& king_end = king_end_table;
   static constexpr const eval_detail::Table<i8>& king_mid = king_mid_table;
   static constexpr const eval_detail::Table<i8>& pawn_end = pawn_end_table;
@@ -27,8 +25,7 @@ struct EvalTraits<WHITE> {
   static constexpr const masks_detail::Table& ahead = ray_north;
 };
 
-template <>
-struct EvalTraits<BLACK> {
+template <> struct EvalTraits<BLACK> {
   static constexpr const eval_detail::Table<i8>& king_end = black_king_end_table;
   static constexpr const eval_detail::Table<i8>& king_mid = black_king_mid_table;
   static constexpr const eval_detail::Table<i8>& pawn_end = black_pawn_end_table;
@@ -46,18 +43,14 @@ namespace eval_detail {
 using namespace eval_params;
 
 // White's square for White, its rank mirror for Black (g1 -> g8).
-template <Side S>
-constexpr int home(int white_square) {
-  return SideTraits<S>::relative(white_square);
-}
+template <Side S> constexpr int home(int white_square) { return SideTraits<S>::relative(white_square); }
 
 // Middlegame king safety: rook-corner penalties and the pawn shelter on the
 // three squares one step ahead, taken by number (so an edge-file king tests a
 // square at the far edge). The west step is skipped on the a-file corner, the
 // east step on the h-file corner; a square off the board (king on the last
 // rank) counts as a missing pawn.
-template <Side S>
-inline int king_safety_penalty(const Position& pos, int k) {
+template <Side S> inline int king_safety_penalty(const Position& pos, int k) {
   using T = SideTraits<S>;
   const u64 rooks = pos.pieces<S>(ROOK);
   int p = 0;
@@ -76,8 +69,7 @@ inline int king_safety_penalty(const Position& pos, int k) {
 }
 
 // King placement and safety, good for S when positive.
-template <Side S>
-inline int king_score(const Position& pos, int k, bool endgame) {
+template <Side S> inline int king_score(const Position& pos, int k, bool endgame) {
   using E = EvalTraits<S>;
   if (endgame) return E::king_end[k];
   return E::king_mid[k] - king_safety_penalty<S>(pos, k);
@@ -85,8 +77,7 @@ inline int king_score(const Position& pos, int k, bool endgame) {
 
 // Pawn placement, open file, free neighbours and passed bonus, good for S;
 // counts each pawn for its file. k is the own king's square or -1.
-template <Side S>
-inline int pawn_score(const Position& pos, int k, bool endgame, u8 (&file_count)[8]) {
+template <Side S> inline int pawn_score(const Position& pos, int k, bool endgame, u8 (&file_count)[8]) {
   using T = SideTraits<S>;
   using E = EvalTraits<S>;
   const Table<i8>* place = &E::pawn_centre;
@@ -123,8 +114,7 @@ inline int pawn_score(const Position& pos, int k, bool endgame, u8 (&file_count)
 
 // Squares a rook on s reaches up and down its file, up to and including the
 // first piece of either colour, not counting a square of its own side.
-template <Side S>
-inline int rook_file_count(const Position& pos, int s) {
+template <Side S> inline int rook_file_count(const Position& pos, int s) {
   const u64 occupied = pos.occupied();
   const u64 own = pos.occupancy<S>();
   int c;
@@ -143,15 +133,13 @@ inline int rook_file_count(const Position& pos, int s) {
   return c;
 }
 
-template <Side S>
-inline int rook_score(const Position& pos) {
+template <Side S> inline int rook_score(const Position& pos) {
   int v = 0;
   for (u64 set = pos.pieces<S>(ROOK); set; set &= set - 1) v += rook_file_count<S>(pos, lowest_square(set));
   return v;
 }
 
-template <Side S>
-inline int minor_score(const Position& pos) {
+template <Side S> inline int minor_score(const Position& pos) {
   using E = EvalTraits<S>;
   int v = 0;
   for (u64 set = pos.pieces<S>(BISHOP); set; set &= set - 1) v += E::bishop[lowest_square(set)];

@@ -8,12 +8,10 @@
 
 namespace eval_detail {
 
-template <class T>
-using Table = std::array<T, 64>;
+template <class T> using Table = std::array<T, 64>;
 
 // Chart row 0 is rank 8, so chart index (7 - rank) * 8 + file = s ^ 56.
-template <class T>
-constexpr Table<T> from_chart(const T (&chart)[64]) {
+template <class T> constexpr Table<T> from_chart(const T (&chart)[64]) {
   Table<T> t{};
   for (int s = 0; s < 64; ++s) t[s] = chart[s ^ 56];
   return t;
@@ -21,8 +19,7 @@ constexpr Table<T> from_chart(const T (&chart)[64]) {
 
 // Black's entry for s is White's entry for the square on the same file,
 // mirrored rank (a8 <-> a1, h7 <-> h2).
-template <class T>
-constexpr Table<T> mirror(const Table<T>& white) {
+template <class T> constexpr Table<T> mirror(const Table<T>& white) {
   Table<T> t{};
   for (int s = 0; s < 64; ++s) t[s] = white[s ^ 56];
   return t;
@@ -156,8 +153,7 @@ inline constexpr eval_detail::Table<i8> pawn_end_table = eval_detail::from_chart
 inline constexpr eval_detail::Table<i8> pawn_queenside_table =
     eval_detail::from_chart(eval_detail::pawn_queenside_chart);
 inline constexpr eval_detail::Table<i8> pawn_centre_table = eval_detail::from_chart(eval_detail::pawn_centre_chart);
-inline constexpr eval_detail::Table<i8> pawn_kingside_table =
-    eval_detail::from_chart(eval_detail::pawn_kingside_chart);
+inline constexpr eval_detail::Table<i8> pawn_kingside_table = eval_detail::from_chart(eval_detail::pawn_kingside_chart);
 inline constexpr eval_detail::Table<i16> passed_pawn_table = eval_detail::from_chart(eval_detail::passed_pawn_chart);
 inline constexpr eval_detail::Table<i8> bishop_table = eval_detail::from_chart(eval_detail::bishop_chart);
 inline constexpr eval_detail::Table<i8> knight_table = eval_detail::from_chart(eval_detail::knight_chart);

@@ -5,8 +5,7 @@
 
 namespace {
 // "освобождать нечего " (nothing to release) in Windows-1251.
-constexpr const char NOTHING_TO_RELEASE[] =
-    "\xEE\xF1\xE2\xEE\xE1\xEE\xE6\xE4\xE0\xF2\xFC \xED\xE5\xF7\xE5\xE3\xEE ";
+constexpr const char NOTHING_TO_RELEASE[] = "\xEE\xF1\xE2\xEE\xE1\xEE\xE6\xE4\xE0\xF2\xFC \xED\xE5\xF7\xE5\xE3\xEE ";
 // "памяти нет " (no memory) in Windows-1251.
 constexpr const char NO_MEMORY[] = "\xEF\xE0\xEC\xFF\xF2\xE8 \xED\xE5\xF2 ";
 }  // namespace
@@ -14,8 +13,7 @@ constexpr const char NO_MEMORY[] = "\xEF\xE0\xEC\xFF\xF2\xE8 \xED\xE5\xF2 ";
 void Hash::allocate(u32 megabytes) {
   const u64 records = hash_record_count(megabytes);
   hash_mask = records - 1;
-  p_hash_moves =
-      static_cast<HashEntry*>(std::calloc(static_cast<std::size_t>(records), sizeof(HashEntry)));
+  p_hash_moves = static_cast<HashEntry*>(std::calloc(static_cast<std::size_t>(records), sizeof(HashEntry)));
   if (p_hash_moves == nullptr) throw TableFatal{NO_MEMORY};
 }
 

@@ -81,8 +81,7 @@ class Hash {
   // A stored score that settles the node at once. White's probe returns a
   // cut-off score at or above beta and any other below alpha; Black's the
   // mirror (at or below alpha, above beta).
-  template <Side S>
-  std::optional<i32> probe_score(u64 key, u8 ply, u8 depth_limit, i32 alpha, i32 beta) const {
+  template <Side S> std::optional<i32> probe_score(u64 key, u8 ply, u8 depth_limit, i32 alpha, i32 beta) const {
     const HashEntry& entry = entry_of(key, S == WHITE ? "Hash::look_hash_score_white  p_hash_moves == NULL "
                                                       : "Hash::look_hash_score_black  p_hash_moves == NULL ");
     if (entry.score_lock != lock_of(key)) return std::nullopt;

@@ -12,8 +12,7 @@ namespace movegen_detail {
 // Code of the opponent piece nearest to s along a ray when it is one of the
 // two sliders that move along it, else 0.
 template <RayDir D>
-inline u8 slider_on_ray(const masks_detail::Table& ray, int s, u64 occupied, u64 theirs, const u8* names,
-                        u8 slider) {
+inline u8 slider_on_ray(const masks_detail::Table& ray, int s, u64 occupied, u64 theirs, const u8* names, u8 slider) {
   const int blocker = nearest_blocker<D>(ray, s, occupied);
   if (blocker < 0 || !(theirs & square_bit[blocker])) return 0;
   const u8 c = names[blocker];
@@ -22,8 +21,7 @@ inline u8 slider_on_ray(const masks_detail::Table& ray, int s, u64 occupied, u64
 
 // Attacks by the pieces of side A on square s, in the fixed order: straight
 // rays, diagonals, knights, king; pawns are tested by the callers.
-template <Side A>
-inline u8 piece_attacker(const Position& pos, int s) {
+template <Side A> inline u8 piece_attacker(const Position& pos, int s) {
   const u64 occ = pos.occupied(), theirs = pos.occupancy<A>();
   const u8* names = pos.piece_codes<A>();
   const u64 queens = pos.pieces<A>(QUEEN);
@@ -50,20 +48,16 @@ inline u8 piece_attacker(const Position& pos, int s) {
 
 // Pawn-test bounds for a king: the White test is skipped on rank 8, the Black
 // one below square 14 (squares 8 to 13 included, so not an exact mirror).
-template <Side S>
-struct KingPawnTest;
-template <>
-struct KingPawnTest<WHITE> {
+template <Side S> struct KingPawnTest;
+template <> struct KingPawnTest<WHITE> {
   static bool applies(int k) { return k <= 55; }
 };
-template <>
-struct KingPawnTest<BLACK> {
+template <> struct KingPawnTest<BLACK> {
   static bool applies(int k) { return k >= 14; }
 };
 
 // Code of the first attacker of side S's king, 0 if none (or if S has no king).
-template <Side S>
-inline u8 king_attacked(const Position& pos) {
+template <Side S> inline u8 king_attacked(const Position& pos) {
   constexpr Side them = SideTraits<S>::them;
   const u64 king = pos.pieces<S>(KING);
   if (!king) return 0;
@@ -92,8 +86,7 @@ inline bool in_check(const Position& pos) {
 // A side not in check cannot expose its king with a piece other than the king
 // that leaves a square off every line through the king, except by en
 // passant, which also empties the victim's square; such moves skip the test.
-template <Side S>
-inline bool legal_after_make(const Position& pos, Move m, bool was_in_check) {
+template <Side S> inline bool legal_after_make(const Position& pos, Move m, bool was_in_check) {
   if (!was_in_check && move_piece(m) != KING && move_kind(m) != MOVE_TAKING_PASSAGE) {
     const u64 king = pos.pieces<S>(KING);
     if (!king) return true;
@@ -104,8 +97,7 @@ inline bool legal_after_make(const Position& pos, Move m, bool was_in_check) {
 }
 
 // Whether side A attacks square q (q lies on no edge file: a castling square).
-template <Side A>
-inline bool square_attacked_by(const Position& pos, int q) {
+template <Side A> inline bool square_attacked_by(const Position& pos, int q) {
   if (movegen_detail::piece_attacker<A>(pos, q)) return true;
   const u8* names = pos.piece_codes<A>();
   const int ahead = -SideTraits<A>::forward;  // towards the attacker's pawns

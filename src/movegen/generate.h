@@ -30,15 +30,15 @@ struct ListWriter {
 // no moves (its steps and attacks would leave the board).
 constexpr u64 movable_pawns = 0x00ffffffffffff00ULL;
 
-template <Side S>
-inline const std::array<u64, 56>& pawn_attack() {
-  if constexpr (S == WHITE) return white_pawn_attack;
-  else return black_pawn_attack;
+template <Side S> inline const std::array<u64, 56>& pawn_attack() {
+  if constexpr (S == WHITE)
+    return white_pawn_attack;
+  else
+    return black_pawn_attack;
 }
 
-template <RayDir D>
-inline void ray_capture(ListWriter& w, const masks_detail::Table& ray, int s, u64 occupied, u64 theirs,
-                        const u8* names, u32 piece) {
+template <RayDir D> inline void ray_capture(ListWriter& w, const masks_detail::Table& ray, int s, u64 occupied,
+                                            u64 theirs, const u8* names, u32 piece) {
   const int t = nearest_blocker<D>(ray, s, occupied);
   if (t >= 0 && (theirs & square_bit[t]))
     w.add(make_move_word(names[t], MOVE_CAPTURE, s, t, piece), 10 * names[t] - static_cast<i32>(piece));
@@ -90,8 +90,7 @@ inline void diagonal_captures(ListWriter& w, int s, u64 occ, u64 theirs, const u
 // Starts the list with captures, promotions and en passant captures. Victims
 // come from the opponent's occupancy word only, so a narrowed word blocks
 // rays without offering its removed pieces.
-template <Side S>
-inline void generate_captures(MoveList& list, const Position& pos) {
+template <Side S> inline void generate_captures(MoveList& list, const Position& pos) {
   using namespace movegen_detail;
   using Us = SideTraits<S>;
   constexpr Side them = Us::them;
@@ -147,8 +146,7 @@ inline void generate_captures(MoveList& list, const Position& pos) {
 
 // Appends king steps, fully tested castling, and the quiet moves of queens,
 // rooks, bishops, knights and pawns.
-template <Side S>
-inline void generate_quiet(MoveList& list, const Position& pos) {
+template <Side S> inline void generate_quiet(MoveList& list, const Position& pos) {
   using namespace movegen_detail;
   using Us = SideTraits<S>;
   ListWriter w{list, list.move_count};
@@ -163,8 +161,7 @@ inline void generate_quiet(MoveList& list, const Position& pos) {
     const int k = lowest_square(king);
     for (u64 t = king_attack[k] & empty; t; t &= t - 1)
       w.add(make_move_word(0, MOVE_SIMPLE, k, lowest_square(t), KING));
-    if (pos.may_castle_long<S>() && is_empty(b1) && is_empty(c1) && is_empty(d1) && safe(c1) && safe(e1) &&
-        safe(d1))
+    if (pos.may_castle_long<S>() && is_empty(b1) && is_empty(c1) && is_empty(d1) && safe(c1) && safe(e1) && safe(d1))
       w.add(make_move_word(0, MOVE_LONG_CASTLING, k, Us::castle_long_to, KING), MOVE_LONG_CASTLING);
     if (pos.may_castle_short<S>() && is_empty(f1) && is_empty(g1) && safe(e1) && safe(f1) && safe(g1))
       w.add(make_move_word(0, MOVE_SHORT_CASTLING, k, Us::castle_short_to, KING), MOVE_SHORT_CASTLING);
@@ -196,8 +193,7 @@ inline void generate_quiet(MoveList& list, const Position& pos) {
 }
 
 // A full list: captures, then the quiet moves appended.
-template <Side S>
-inline void generate_all(MoveList& list, const Position& pos) {
+template <Side S> inline void generate_all(MoveList& list, const Position& pos) {
   generate_captures<S>(list, pos);
   generate_quiet<S>(list, pos);
 }

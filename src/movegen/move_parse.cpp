@@ -17,7 +17,8 @@ std::optional<Move> move_from_text(const Position& pos, const char text[5]) {
     }
   int offset = -1;
   switch (text[4]) {
-    case '\0': case 'q': offset = 0; break;
+    case '\0':
+    case 'q': offset = 0; break;
     case 'r': offset = 1; break;
     case 'b': offset = 2; break;
     case 'n': offset = 3; break;

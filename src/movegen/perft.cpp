@@ -17,8 +17,7 @@ struct Walker {
   // Leaves of the legal tree below the position, side S to move. Every move
   // of the last ply is still made, tested and unmade: nothing is counted in
   // bulk.
-  template <Side S>
-  __attribute__((flatten)) u64 leaves(int depth, u8 ply) {
+  template <Side S> __attribute__((flatten)) u64 leaves(int depth, u8 ply) {
     MoveList& list = lists[ply];
     generate_all<S>(list, pos);
     const bool in_check = king_attacked<S>(pos) != 0;
@@ -33,8 +32,7 @@ struct Walker {
     return total;
   }
 
-  template <Side S>
-  int divide(int depth, DivideEntry (&out)[MOVE_LIST_SIZE]) {
+  template <Side S> int divide(int depth, DivideEntry (&out)[MOVE_LIST_SIZE]) {
     MoveList& list = lists[0];
     generate_all<S>(list, pos);
     const bool in_check = king_attacked<S>(pos) != 0;

@@ -9,8 +9,7 @@ using namespace search_params;
 
 namespace {
 
-template <Side S>
-i32 root_search(SearchContext& ctx, u8 depth) {
+template <Side S> i32 root_search(SearchContext& ctx, u8 depth) {
   using Side_ = SearchSide<S>;
   constexpr Side them = SideTraits<S>::them;
   Position& pos = ctx.pos;
@@ -54,8 +53,8 @@ i32 root_search(SearchContext& ctx, u8 depth) {
                                            ext.depth_limit, 1, kind, ext.gives_check);
     } else {
       // A zero window at the best score; a move that beats it is searched again with the open window.
-      s = search_child<them, NodeKind::NON_PV>(ctx, Side_::zero_alpha(best), Side_::zero_beta(best), ext.depth_limit,
-                                               1, kind, ext.gives_check);
+      s = search_child<them, NodeKind::NON_PV>(ctx, Side_::zero_alpha(best), Side_::zero_beta(best), ext.depth_limit, 1,
+                                               kind, ext.gives_check);
       if (Side_::better(s, best))
         s = search_child<them, NodeKind::PV>(ctx, Side_::alpha(best, Side_::open_far),
                                              Side_::beta(best, Side_::open_far), ext.depth_limit, 1, kind,
@@ -157,8 +156,7 @@ void iterative_deepening(SearchContext& ctx, const SearchLimits& limits) {
   PvLine standing{};
   i32 standing_score = 0;
   bool iterated = false;
-  const i64 deadline_us =
-      limits.deadline ? limits.arrived_us + static_cast<i64>(*limits.deadline * 1e6) : NO_DEADLINE;
+  const i64 deadline_us = limits.deadline ? limits.arrived_us + static_cast<i64>(*limits.deadline * 1e6) : NO_DEADLINE;
 
   bool mate = false;
   for (unsigned d = 1; limits.depth > 0; ++d) {
@@ -198,8 +196,10 @@ void iterative_deepening(SearchContext& ctx, const SearchLimits& limits) {
   const Move* best = first_legal_root_move(ctx);
   if (best && iterated) {
     const PvLine& line = ctx.pv.best();
-    if (const Move* pv_move = line.length ? legal_root_move(ctx, line.moves[0]) : nullptr) best = pv_move;
-    else if (const Move* root_move = legal_root_move(ctx, ctx.root_best_move)) best = root_move;
+    if (const Move* pv_move = line.length ? legal_root_move(ctx, line.moves[0]) : nullptr)
+      best = pv_move;
+    else if (const Move* root_move = legal_root_move(ctx, ctx.root_best_move))
+      best = root_move;
   }
   ctx.host.best_move(best);
   Test_Deepening(ctx);

@@ -7,10 +7,10 @@
 namespace search_params {
 
 // Scores are from White's point of view.
-inline constexpr i32 INFINITE_SCORE = 9999999;   // the open window's bounds
-inline constexpr i32 MATE_SCORE = 1000000;       // checkmate at the root
-inline constexpr i32 MATE_PLY_STEP = 1000;       // a mate one ply further off scores this much less
-inline constexpr i32 MATE_THRESHOLD = 900000;    // beyond this a score is a mate
+inline constexpr i32 INFINITE_SCORE = 9999999;  // the open window's bounds
+inline constexpr i32 MATE_SCORE = 1000000;      // checkmate at the root
+inline constexpr i32 MATE_PLY_STEP = 1000;      // a mate one ply further off scores this much less
+inline constexpr i32 MATE_THRESHOLD = 900000;   // beyond this a score is a mate
 
 // Razoring and futility by remaining depth (1 to 3 are used).
 inline constexpr i32 razoring_margin[6] = {150, 150, 200, 300, 400, 1000};

@@ -15,15 +15,12 @@ inline void check_deadline(SearchContext& ctx) {
 inline void poll_input_and_clock(SearchContext& ctx) {
   SearchControl& c = ctx.control;
   switch (ctx.host.poll_input()) {
-    case InputEvent::STOP:
-      c.stop = 1;
-      break;
+    case InputEvent::STOP: c.stop = 1; break;
     case InputEvent::END_OF_INPUT:
       // The interface has gone: an unlimited search would never end.
       if (c.stop_at_end_of_input) c.stop = 1;
       break;
-    case InputEvent::NOTHING:
-      break;
+    case InputEvent::NOTHING: break;
   }
   ctx.root.clock.now = ctx.host.processor_time_us();
   if (c.time_limit > 0 && ctx.root.clock.elapsed_seconds() > c.time_limit) c.stop = 1;

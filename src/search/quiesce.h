@@ -17,8 +17,7 @@ using namespace search_params;
 // Removes hopeless victims from the opponent's word for one generator call:
 // pawns, then minor pieces and rooks as the deficit grows. Returns best
 // moved DELTA_MARGIN towards the window.
-template <Side S>
-inline i32 delta_prune(Position& pos, i32 own, i32 best) {
+template <Side S> inline i32 delta_prune(Position& pos, i32 own, i32 best) {
   constexpr Side them = SideTraits<S>::them;
   pos.hide_from_captures<them>(pos.pieces<them>(PAWN));
   if (SearchSide<S>::better(worsen<S>(own, DELTA_MINOR_MARGIN), best))
@@ -33,8 +32,7 @@ inline i32 delta_prune(Position& pos, i32 own, i32 best) {
 // Tests watch every stand-pat score through this; null in the engine.
 inline void (*quiesce_observer)(const Position& pos, i32 stand_pat) = nullptr;
 
-template <Side S, bool PV>
-i32 quiesce(SearchContext& ctx, i32 alpha, i32 beta, u8 ply) {
+template <Side S, bool PV> i32 quiesce(SearchContext& ctx, i32 alpha, i32 beta, u8 ply) {
   using namespace search_detail;
   using Side_ = SearchSide<S>;
   constexpr Side them = SideTraits<S>::them;
@@ -92,8 +90,10 @@ i32 quiesce(SearchContext& ctx, i32 alpha, i32 beta, u8 ply) {
     }
   }
   if (raised && PV) {
-    if (best == start) ctx.pv.record_path(best, ply);
-    else ctx.pv.restore_pv(local);
+    if (best == start)
+      ctx.pv.record_path(best, ply);
+    else
+      ctx.pv.restore_pv(local);
   }
   return best;
 }

@@ -23,16 +23,16 @@
 enum class NodeKind { PV, NON_PV, NO_NULL };
 
 // The kind of a node's zero-window children.
-constexpr NodeKind zero_window_child(NodeKind k) { return k == NodeKind::NO_NULL ? NodeKind::NO_NULL : NodeKind::NON_PV; }
+constexpr NodeKind zero_window_child(NodeKind k) {
+  return k == NodeKind::NO_NULL ? NodeKind::NO_NULL : NodeKind::NON_PV;
+}
 
 // Searches the node at ply; the caller has set its frame's last_kind and in_check.
-template <Side S, NodeKind K>
-i32 search(SearchContext& ctx, i32 alpha, i32 beta, u8 depth_limit, u8 ply);
+template <Side S, NodeKind K> i32 search(SearchContext& ctx, i32 alpha, i32 beta, u8 depth_limit, u8 ply);
 
 // Enters the node at ply reached by a move of kind last_kind.
 template <Side S, NodeKind K>
-inline i32 search_child(SearchContext& ctx, i32 alpha, i32 beta, u8 depth_limit, u8 ply, u32 last_kind,
-                        bool in_check) {
+inline i32 search_child(SearchContext& ctx, i32 alpha, i32 beta, u8 depth_limit, u8 ply, u32 last_kind, bool in_check) {
   PlyFrame& f = ctx.frame(ply);
   f.last_kind = last_kind;
   f.in_check = in_check;
@@ -45,8 +45,7 @@ struct Extension {
 };
 
 // After side S moved: one ply deeper when the move gives check.
-template <Side S>
-inline Extension check_extension(const Position& pos, u8 depth_limit) {
+template <Side S> inline Extension check_extension(const Position& pos, u8 depth_limit) {
   if (king_attacked<SideTraits<S>::them>(pos)) return {static_cast<u8>(depth_limit + 1), true};
   return {depth_limit, false};
 }
@@ -101,8 +100,8 @@ inline std::optional<i32> null_move(SearchContext& ctx, i32 alpha, i32 beta, u8 
   ctx.ply_key(ply + 1) = ctx.pos.key();
   const u64 saved_nodes = control.nodes;
   const i32 s = search_child<them, NodeKind::NO_NULL>(ctx, Side_::zero_alpha(own), Side_::zero_beta(own),
-                                                     static_cast<u8>(depth_limit - NULL_REDUCTION),
-                                                     static_cast<u8>(ply + 1), frame.last_kind, frame.in_check);
+                                                      static_cast<u8>(depth_limit - NULL_REDUCTION),
+                                                      static_cast<u8>(ply + 1), frame.last_kind, frame.in_check);
   control.nodes = saved_nodes;
   unmake_null_move(ctx.pos, undo);
 
@@ -117,8 +116,7 @@ inline std::optional<i32> null_move(SearchContext& ctx, i32 alpha, i32 beta, u8 
 
 }  // namespace search_detail
 
-template <Side S, NodeKind K>
-i32 search(SearchContext& ctx, i32 alpha, i32 beta, u8 depth_limit, u8 ply) {
+template <Side S, NodeKind K> i32 search(SearchContext& ctx, i32 alpha, i32 beta, u8 depth_limit, u8 ply) {
   using namespace search_detail;
   using Side_ = SearchSide<S>;
   constexpr Side them = SideTraits<S>::them;

@@ -7,11 +7,9 @@
 #include "board/types.h"
 #include "search/params.h"
 
-template <Side S>
-struct SearchSide;
+template <Side S> struct SearchSide;
 
-template <>
-struct SearchSide<WHITE> {
+template <> struct SearchSide<WHITE> {
   static constexpr i32 worst = -search_params::INFINITE_SCORE;
   static constexpr i32 open_far = search_params::INFINITE_SCORE;  // far bound of the open window
   static bool better(i32 a, i32 b) { return a > b; }
@@ -29,8 +27,7 @@ struct SearchSide<WHITE> {
   static i32 king_captured(u8 ply) { return search_params::MATE_SCORE - search_params::MATE_PLY_STEP * ply; }
 };
 
-template <>
-struct SearchSide<BLACK> {
+template <> struct SearchSide<BLACK> {
   static constexpr i32 worst = search_params::INFINITE_SCORE;
   static constexpr i32 open_far = -search_params::INFINITE_SCORE;
   static bool better(i32 a, i32 b) { return a < b; }
@@ -45,10 +42,7 @@ struct SearchSide<BLACK> {
   static i32 king_captured(u8 ply) { return -(search_params::MATE_SCORE - search_params::MATE_PLY_STEP * ply); }
 };
 
-template <Side S>
-inline i32 worsen(i32 score, i32 margin) {
-  return SearchSide<S>::improve(score, -margin);
-}
+template <Side S> inline i32 worsen(i32 score, i32 margin) { return SearchSide<S>::improve(score, -margin); }
 
 // Whether a score (either point of view) announces a mate.
 constexpr bool is_mate_score(i64 score) {

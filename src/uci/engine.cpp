@@ -110,15 +110,9 @@ void Engine::dispatch(Command command, const std::string& line) {
       clear_bitboard(pos_.record());
       position_command(pos_, game_, line);
       break;
-    case Command::GO:
-      go_command(line);
-      break;
-    case Command::QUIT:
-      table_.free_hash();
-      std::exit(1);
-    case Command::UNKNOWN:
-      write_text("WARNING ! Unknown command\n");
-      break;
+    case Command::GO: go_command(line); break;
+    case Command::QUIT: table_.free_hash(); std::exit(1);
+    case Command::UNKNOWN: write_text("WARNING ! Unknown command\n"); break;
   }
 }
 

@@ -76,8 +76,8 @@ SearchLimits compute_time_budget(const GoParams& p, Side side_to_move, u16 half_
     // above a reserve of 150 ms. Pipes and the scheduler add a few ms to every
     // move on a busy machine; the reserve pays for them through the last moves
     // of a long sudden-death game, where each move gets its first iteration only.
-    deadline = std::min(DEADLINE_ITERATIONS * (t / ITERATION_SHARE),
-                        std::max(0.0, own_clock - CLOCK_RESERVE) / CLOCK_SHARE);
+    deadline =
+        std::min(DEADLINE_ITERATIONS * (t / ITERATION_SHARE), std::max(0.0, own_clock - CLOCK_RESERVE) / CLOCK_SHARE);
   }
   // A time of exactly -1 s reads as none, as a not-given one does.
   if (t != NOT_GIVEN_TIME) limits.iteration_limit = t / ITERATION_SHARE;

@@ -19,8 +19,7 @@ class LineReader {
   // next() yields the next byte as 0..255, or a negative value at the end
   // of input or on a read error. buffer holds at least LINE_LIMIT chars and
   // is always left zero-terminated.
-  template <class ByteSource>
-  bool read_line(ByteSource& next, char* buffer) {
+  template <class ByteSource> bool read_line(ByteSource& next, char* buffer) {
     if (failed_) {
       buffer[0] = '\0';
       return false;

@@ -47,8 +47,8 @@ void Reporter::root_move(Side root_side, const PvLine& line, u64 nodes, u8 depth
       s += square_text(move_from(m)) + square_text(move_to(m)) + promotion_suffix(m) + ' ';
     }
   } else {
-    s += "\nERROR LINE \n value = " + std::to_string(score) + "\n PV_best_point.score_move = " +
-         std::to_string(line.score_move) + "\n**********************\n  \n";
+    s += "\nERROR LINE \n value = " + std::to_string(score) +
+         "\n PV_best_point.score_move = " + std::to_string(line.score_move) + "\n**********************\n  \n";
   }
   write(s + "\n");
   std::fflush(stdout);
@@ -62,8 +62,8 @@ void Reporter::iteration(const IterationReport& r) {
   const u64 us = static_cast<u64>(std::max<long long>(std::llround(r.seconds * 1e6), 1));
   const u64 nps = r.nodes / us * 1000000 + r.nodes % us * 1000000 / us;
   std::string s = "info  nps " + std::to_string(nps) + " depth " + std::to_string(r.depth) + " seldepth " +
-                  std::to_string(line.length) + score_text(r.score, r.side_to_move == WHITE, line.length) +
-                  " nodes " + std::to_string(r.nodes) + " pv ";
+                  std::to_string(line.length) + score_text(r.score, r.side_to_move == WHITE, line.length) + " nodes " +
+                  std::to_string(r.nodes) + " pv ";
   for (int p = 0; p < line.length; ++p) s += move_text(line.moves[p]) + ' ';
   write(s + "\n");
 }
