@@ -1,37 +1,53 @@
 # Front door: `make` builds both programs, `make run` starts the engine,
 # `make test` installs what is missing and runs every test on both builds.
-.PHONY: all build64 build32 build-asan build-fuzz run test deps deps-test clean
+.PHONY: all build64 build32 build-asan build-checked build-fuzz run test deps deps-test clean format format-check
 
 JOBS ?= $(shell nproc)
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g
+# Warnings fail the build (-Wall -Wextra -Wshadow); WERROR=OFF to look past them.
+WERROR ?= ON
+SETTINGS = -DZELKOR_WERROR=$(WERROR) -DZELKOR_CHECKED=OFF
 
 all: build64 build32
 
 # Every configure step states all its settings, so a build folder set up by
 # an older CMakeLists.txt (or by hand) is brought in line each time.
 build64: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS= -DZELKOR_TESTS=ON -DZELKOR_FUZZ=OFF >/dev/null
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS= -DZELKOR_TESTS=ON -DZELKOR_FUZZ=OFF $(SETTINGS) >/dev/null
 	cmake --build build -j $(JOBS)
 
 build32: deps
-	cmake -S . -B build32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-m32 -DZELKOR_TESTS=ON -DZELKOR_FUZZ=OFF >/dev/null
+	cmake -S . -B build32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-m32 -DZELKOR_TESTS=ON -DZELKOR_FUZZ=OFF $(SETTINGS) >/dev/null
 	cmake --build build32 -j $(JOBS)
 
 # The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 build-asan: deps-test
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=$(SANITIZE)" -DZELKOR_TESTS=ON -DZELKOR_FUZZ=OFF >/dev/null
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=$(SANITIZE)" -DZELKOR_TESTS=ON -DZELKOR_FUZZ=OFF $(SETTINGS) >/dev/null
 	cmake --build build-asan -j $(JOBS) --target zelkor-tests
+
+# The unit tests with assertions on: the position's consistency after every
+# make and unmake, the bounds of the per-ply tables.
+build-checked: deps-test
+	cmake -S . -B build-checked -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=-g" -DZELKOR_TESTS=ON -DZELKOR_FUZZ=OFF -DZELKOR_WERROR=$(WERROR) -DZELKOR_CHECKED=ON >/dev/null
+	cmake --build build-checked -j $(JOBS) --target zelkor-tests
 
 # libFuzzer targets of fuzz/, built with clang.
 build-fuzz: deps-test
-	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=$(SANITIZE) -fsanitize=fuzzer-no-link" -DZELKOR_TESTS=OFF -DZELKOR_FUZZ=ON >/dev/null
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=$(SANITIZE) -fsanitize=fuzzer-no-link" -DZELKOR_TESTS=OFF -DZELKOR_FUZZ=ON $(SETTINGS) >/dev/null
 	cmake --build build-fuzz -j $(JOBS) --target zelkor-fuzz-line zelkor-fuzz-command_stream
 
 run: build64
 	./build/zelkor
 
-test: all build-asan build-fuzz
+test: all build-asan build-checked build-fuzz
 	@./tests/run_all.sh
+
+# Every C++ file of the project in the style of .clang-format.
+FORMATTED = $(shell git ls-files 'src/*.h' 'src/*.cpp' 'tests/*.h' 'tests/*.cpp' 'tools/*.cpp' 'fuzz/*.cpp')
+format:
+	clang-format -i $(FORMATTED)
+format-check: deps-test
+	clang-format --dry-run --Werror $(FORMATTED)
 
 deps:
 	@./tools/install-deps.sh
@@ -40,7 +56,7 @@ deps-test:
 	@./tools/install-deps.sh test
 
 clean:
-	rm -rf build build32 build-asan build-fuzz
+	rm -rf build build32 build-asan build-checked build-fuzz
 
 # `make games`: a match of ENGINE against OPP in tools/games (options in its README),
 # e.g. make games ENGINE=build/zelkor OPP=stockfish:1800 GAMES=40 TC=10+0.1

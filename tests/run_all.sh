@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Runs every test suite against both builds (unit tests of build/, build32/
-# and the sanitizer build, protocol and memory tests of both programs, a
-# short fuzzing run) and closes with one line: "N passed, N failed".
+# Runs every test suite against both builds (the layer and format checks, unit
+# tests of build/, build32/, the sanitizer and the checked build, the bench
+# signature, perft, protocol and memory tests of both programs, the games
+# harness's own tests, a short fuzzing run) and closes with one line:
+# "N passed, N failed".
 set -u
 cd "$(dirname "$0")/.."
 export LC_ALL=C
@@ -76,9 +78,26 @@ fuzz_commands() {
   fi
 }
 
-for unit in build/zelkor-tests build32/zelkor-tests build-asan/zelkor-tests; do
+# A check script's verdict: one pass or one failure.
+check() {  # label command...
+  local label=$1
+  shift
+  echo "== $label"
+  "$@" 2>&1 | tee "$log"
+  local rc=${PIPESTATUS[0]}
+  if [ "$rc" = 0 ]; then tally 0 1 0; else tally "$rc" 0 1; fi
+}
+
+engine_tests tests/layers/run.sh "" layer
+check "format (clang-format)" make --no-print-directory format-check
+for unit in build/zelkor-tests build32/zelkor-tests build-asan/zelkor-tests build-checked/zelkor-tests; do
   unit_tests "$unit"
 done
+for build in build build32; do
+  engine_tests tests/bench/run.sh "$build" "bench signature"
+done
+check "games harness self-test" sh -c 'cd tools/games && npm ci --silent && npm test'
+
 perft_suite() {  # build_dir
   tests/perft/run.sh "$1" 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}

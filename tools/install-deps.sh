@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the toolchain pieces that are missing: `install-deps.sh` for the
-# two builds, `install-deps.sh test` also for the sanitizer and fuzzing builds.
+# two builds, `install-deps.sh test` also for the sanitizer and fuzzing builds,
+# the format check and the games harness's own tests.
 set -e
 need=""
 probe=$(mktemp -d)
@@ -14,6 +15,8 @@ if [ "${1:-}" = test ]; then
     need="$need clang libclang-rt-dev"
   fi
   if ! g++ -fsanitize=address,undefined "$probe/p.cpp" -o "$probe/p" 2>/dev/null; then need="$need libasan8 libubsan1"; fi
+  command -v clang-format >/dev/null 2>&1 || need="$need clang-format"
+  command -v npm >/dev/null 2>&1 || need="$need npm"
 fi
 rm -rf "$probe"
 [ -z "$need" ] && exit 0

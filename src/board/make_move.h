@@ -1,6 +1,8 @@
 // Making and unmaking a move and the null move, one template per colour.
 #pragma once
 
+#include <cassert>
+
 #include "board/keys.h"
 #include "board/masks.h"
 #include "board/position.h"
@@ -140,6 +142,7 @@ template <Side S> inline void make_move(Position& pos, Move m, u8 ply) {
       break;
   }
   b.all_piece = b.all_white_piece | b.all_black_piece;
+  assert(is_consistent(b));
 }
 
 // Make changes the en passant and castling bytes only where the undo entry
@@ -180,6 +183,7 @@ template <Side S> inline void unmake_move(Position& pos, Move m, u8 ply) {
       break;
   }
   b.all_piece = b.all_white_piece | b.all_black_piece;
+  assert(is_consistent(b));
 }
 
 // The saved en passant bytes and key of a null move.

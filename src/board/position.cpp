@@ -60,6 +60,25 @@ std::vector<std::string> position_mismatches(const Bitboard& t, const Bitboard& 
   return out;
 }
 
+bool is_consistent(const Bitboard& b) {
+  u64 white = 0, black = 0;
+  for (int c = PAWN; c <= KING; ++c) {
+    if (b.white_piece[c] & white || b.black_piece[c] & black) return false;  // a square in two sets
+    white |= b.white_piece[c];
+    black |= b.black_piece[c];
+  }
+  if (white != b.all_white_piece || black != b.all_black_piece || (white & black) ||
+      b.all_piece != (white | black) || b.white_piece[NO_PIECE] || b.black_piece[NO_PIECE])
+    return false;
+  for (int s = 0; s < 64; ++s) {
+    const u8 w = b.white_name_from_coord[s], k = b.black_name_from_coord[s];
+    if (w > KING || k > KING) return false;
+    if ((w != NO_PIECE) != (((white >> s) & 1) != 0) || (w && !((b.white_piece[w] >> s) & 1))) return false;
+    if ((k != NO_PIECE) != (((black >> s) & 1) != 0) || (k && !((b.black_piece[k] >> s) & 1))) return false;
+  }
+  return true;
+}
+
 void Position::recount_material() {
   const auto sum = [](const u64* pieces) {
     i32 total = 0;

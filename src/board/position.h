@@ -67,6 +67,10 @@ void clear_bitboard(Bitboard& b);
 // Every listed field (not the scratch word, not the undo stack).
 void copy_bitboard(Bitboard& destination, const Bitboard& source);
 bool same_position(const Bitboard& a, const Bitboard& b);
+// The occupancy words are the unions of the piece sets, the colours never
+// overlap, and each square's code names the set holding its bit. The
+// checked build asserts it after every make and unmake.
+bool is_consistent(const Bitboard& b);
 // One text per listed field that differs, in list order, as the search's
 // self-check writes them.
 std::vector<std::string> position_mismatches(const Bitboard& saved, const Bitboard& live);

@@ -41,8 +41,10 @@ enum MoveKind : u32 {
 };
 
 // The promotion kinds are 10 (quiet) or 20 (capturing) above the new piece's code.
-constexpr u32 promotion_kind(Piece promoted) { return MOVE_PROMOTION_KNIGHT - KNIGHT + promoted; }
-constexpr u32 capture_promotion_kind(Piece promoted) { return MOVE_CAPTURE_PROMOTION_KNIGHT - KNIGHT + promoted; }
+constexpr u32 QUIET_PROMOTION_OFFSET = u32{MOVE_PROMOTION_KNIGHT} - u32{KNIGHT};
+constexpr u32 CAPTURE_PROMOTION_OFFSET = u32{MOVE_CAPTURE_PROMOTION_KNIGHT} - u32{KNIGHT};
+constexpr u32 promotion_kind(Piece promoted) { return QUIET_PROMOTION_OFFSET + promoted; }
+constexpr u32 capture_promotion_kind(Piece promoted) { return CAPTURE_PROMOTION_OFFSET + promoted; }
 
 constexpr bool is_quiet_promotion(u32 kind) { return kind >= MOVE_PROMOTION_KNIGHT && kind <= MOVE_PROMOTION_QUEEN; }
 constexpr bool is_capture_promotion(u32 kind) {
@@ -53,8 +55,7 @@ constexpr bool is_promotion(u32 kind) { return kind > MOVE_TAKING_PASSAGE; }
 constexpr bool is_capture(u32 kind) { return kind == MOVE_CAPTURE; }
 // The piece a promotion kind puts on the board.
 constexpr Piece promoted_piece(u32 kind) {
-  return static_cast<Piece>(is_capture_promotion(kind) ? kind - (MOVE_CAPTURE_PROMOTION_KNIGHT - KNIGHT)
-                                                       : kind - (MOVE_PROMOTION_KNIGHT - KNIGHT));
+  return static_cast<Piece>(kind - (is_capture_promotion(kind) ? CAPTURE_PROMOTION_OFFSET : QUIET_PROMOTION_OFFSET));
 }
 
 static_assert(promoted_piece(MOVE_PROMOTION_QUEEN) == QUEEN && promoted_piece(MOVE_CAPTURE_PROMOTION_KNIGHT) == KNIGHT);
