@@ -15,8 +15,6 @@
 
 namespace {
 
-void write_text(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
-
 bool begins_with(const std::string& line, std::string_view word) {
   return line.size() >= word.size() && std::string_view(line).substr(0, word.size()) == word;
 }
@@ -54,15 +52,17 @@ i32 parse_hash_option(const std::string& line) {
   return parse_decimal(std::string_view(line).substr(start));
 }
 
-Engine::Engine()
-    : search_(std::make_unique<SearchContext>(pos_, table_, game_, *this)),
+Engine::Engine(bool standard_uci)
+    : out_(standard_uci),
+      reporter_(out_),
+      search_(std::make_unique<SearchContext>(pos_, table_, game_, *this)),
       line_buffer_(std::make_unique<char[]>(LINE_BUFFER_SIZE)),
       poll_buffer_(std::make_unique<char[]>(LINE_BUFFER_SIZE)) {}
 
 Engine::~Engine() = default;
 
 void Engine::terminate(std::string_view message) {
-  write_text(message);
+  out_.message(message);
   table_.free_hash();
   std::exit(1);
 }
@@ -71,66 +71,115 @@ void Engine::run_command(Command command, const std::string& line) {
   try {
     dispatch(command, line);
   } catch (const TableFatal& fatal) {
-    write_text(fatal.message);
-    write_text("\n");
+    out_.message(std::string(fatal.message) + "\n");
     std::exit(1);
   }
+}
+
+void Engine::init_keys_and_table() {
+  init_zobrist_keys();
+  table_.init_hash();
+  table_.clear_hash();
+  table_.set_age(0);
+  ready_ = true;
+}
+
+void Engine::ensure_ready() {
+  if (!ready_) init_keys_and_table();
 }
 
 void Engine::dispatch(Command command, const std::string& line) {
   switch (command) {
     case Command::UCINEWGAME:
+      ensure_ready();
       table_.set_age(0);
       table_.clear_hash();
       break;
     case Command::UCI:
-      write_text("id name Zelkor_j4_2_Beta_16_1_2011_JA\n");
-      write_text("id author Pelloran Tamisk\n");
-      write_text("option name Hash type spin default 1 min 1 max 1024\n");
-      init_zobrist_keys();
-      table_.init_hash();
-      table_.clear_hash();
-      table_.set_age(0);
-      write_text("uciok \n");
+      out_.line("id name Zelkor_j4_2_Beta_16_1_2011_JA");
+      out_.line("id author Pelloran Tamisk");
+      out_.line("option name Hash type spin default 1 min 1 max 1024");
+      init_keys_and_table();
+      out_.line("uciok");
       break;
     case Command::SETOPTION: {
       // Only the low 16 bits count: 65536 leaves the table alone, -1 is 65535.
       const u16 megabytes = static_cast<u16>(parse_hash_option(line));
       if (megabytes != 0) {
+        ensure_ready();
         table_.resize_hash(megabytes);
         table_.clear_hash();
       }
       break;
     }
     case Command::ISREADY:
-      write_text("readyok \n");
-      write_text("\n");
+      out_.line("readyok");
+      if (!out_.standard_uci()) out_.line("");
       break;
     case Command::POSITION:
+      ensure_ready();
       clear_bitboard(pos_.record());
-      position_command(pos_, game_, line);
+      for (int refused = position_command(pos_, game_, line); refused > 0; --refused)
+        out_.message("WARNING ! moves error\n");
       break;
     case Command::GO: go_command(line); break;
     case Command::QUIT: table_.free_hash(); std::exit(1);
-    case Command::UNKNOWN: write_text("WARNING ! Unknown command\n"); break;
+    case Command::UNKNOWN: out_.message("WARNING ! Unknown command\n"); break;
   }
 }
 
 void Engine::go_command(const std::string& line) {
   const i64 arrived = wall_time_us();
+  ensure_ready();
   GoParams params;
   reset_go_params(params);
   parse_go_parameters(line, params);
-  if (!names_a_limit(params)) terminate("Zelkor: illegal go command. I am terminated.\n");
+  if (!names_a_limit(params)) {
+    // The standard mode reads a "go" without limits as "go infinite".
+    if (!out_.standard_uci()) terminate("Zelkor: illegal go command. I am terminated.\n");
+    params.infinite = true;
+  }
   const SearchLimits limits = compute_time_budget(params, pos_.side_to_move(), game_.moves_played(), arrived);
   table_.next_hash_age();
+  reporter_.start_go(arrived);
+  stop_seen_ = false;
+  holding_best_ = out_.standard_uci() && limits.stop_at_end_of_input;
   iterative_deepening(*search_, limits);
+  if (holding_best_) {
+    if (!stop_seen_) wait_for_stop();
+    holding_best_ = false;
+    out_.line(held_best_move_);
+  }
+}
+
+void Engine::wait_for_stop() {
+  while (read_command(poll_buffer_.get())) {
+    const std::string_view line(poll_buffer_.get());
+    if (line == "stop") return;
+    if (line == "quit") terminate("");
+    if (line == "isready") out_.line("readyok");
+  }
+}
+
+void Engine::best_move(const Move* move) {
+  if (holding_best_) held_best_move_ = Reporter::best_move_line(move);
+  else reporter_.best_move(move);
+}
+
+bool Engine::read_command(char* buffer) {
+  if (!input_.read_line(buffer)) return false;
+  if (out_.standard_uci()) {
+    const std::size_t n = std::strlen(buffer);
+    if (n > 0 && buffer[n - 1] == '\r') buffer[n - 1] = '\0';
+  }
+  return true;
 }
 
 int Engine::command_loop() {
   std::setvbuf(stdin, nullptr, _IONBF, 0);
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-  while (input_.read_line(line_buffer_.get())) {
+  if (out_.standard_uci()) out_.line(ENGINE_NAME_LINE);
+  while (read_command(line_buffer_.get())) {
     const std::string line(line_buffer_.get());  // stops at the first NUL byte
     run_line(line);
   }
@@ -142,13 +191,19 @@ i64 Engine::wall_time_us() { return ::wall_time_us(); }
 
 InputEvent Engine::poll_input() {
   if (!StdinInput::input_waiting()) return InputEvent::NOTHING;
-  if (!input_.read_line(poll_buffer_.get())) return InputEvent::END_OF_INPUT;
-  if (std::strcmp(poll_buffer_.get(), "quit") == 0) terminate("Zelkor: quit command. I am terminated.\n");
-  if (std::strcmp(poll_buffer_.get(), "stop") == 0) return InputEvent::STOP;
+  if (!read_command(poll_buffer_.get())) {
+    stop_seen_ = true;
+    return InputEvent::END_OF_INPUT;
+  }
+  const std::string_view line(poll_buffer_.get());
+  if (line == "quit") terminate("Zelkor: quit command. I am terminated.\n");
+  if (line == "stop") {
+    stop_seen_ = true;
+    return InputEvent::STOP;
+  }
+  if (line == "isready" && out_.standard_uci()) out_.line("readyok");
   return InputEvent::NOTHING;
 }
 
 void Engine::search_started() { deepening_log_.open("_TEST_DEEPENING.txt", std::ios::app); }
 void Engine::search_finished() { deepening_log_.close(); }
-
-void Engine::diagnostic(std::string_view text) { write_text(text); }

@@ -13,6 +13,7 @@
 #include "search/context.h"
 #include "search/host.h"
 #include "uci/input.h"
+#include "uci/output.h"
 #include "uci/report.h"
 
 enum class Command { UCINEWGAME, UCI, SETOPTION, ISREADY, POSITION, GO, QUIT, UNKNOWN };
@@ -24,9 +25,13 @@ Command classify_command(const std::string& line);
 // separator, or 0 when the line carries none.
 i32 parse_hash_option(const std::string& line);
 
+// The name line of the standard-UCI mode, written before any command.
+inline constexpr std::string_view ENGINE_NAME_LINE = "Zelkor_j4_2_Beta_16_1_2011_JA by Pelloran Tamisk";
+
 class Engine final : public SearchHost {
  public:
-  Engine();
+  // standard_uci: speak UCI as the protocol document writes it (--standard-uci).
+  explicit Engine(bool standard_uci = false);
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
   ~Engine() override;
@@ -42,6 +47,7 @@ class Engine final : public SearchHost {
   GameHistory& game() { return game_; }
   Hash& table() { return table_; }
   Reporter& reporter() { return reporter_; }
+  const Output& output() const { return out_; }
   SearchContext& search() { return *search_; }
 
   // SearchHost
@@ -55,18 +61,32 @@ class Engine final : public SearchHost {
     reporter_.root_move(root_side, line, nodes, depth, score);
   }
   void iteration(const IterationReport& report) override { reporter_.iteration(report); }
-  void best_move(const Move* move) override { reporter_.best_move(move); }
-  void diagnostic(std::string_view text) override;
+  void best_move(const Move* move) override;
+  void diagnostic(std::string_view text) override { out_.message(text); }
 
  private:
   void dispatch(Command command, const std::string& line);
   void go_command(const std::string& line);
+  // What "uci" does to the keys and the table, done silently for a command
+  // that needs them before any "uci" came.
+  void ensure_ready();
+  void init_keys_and_table();
+  // The standard mode answers an unlimited search's bestmove only after
+  // "stop", "quit" or the end of input; "isready" is answered meanwhile.
+  void wait_for_stop();
+  // The next line of input, without a carriage return at its end in the standard mode.
+  bool read_command(char* buffer);
   [[noreturn]] void terminate(std::string_view message);
 
+  Output out_;
   Position pos_;
   GameHistory game_{};
   Hash table_;
   Reporter reporter_;
+  bool ready_ = false;           // keys and table set up, by "uci" or silently
+  bool stop_seen_ = false;       // the running search was told to stop, or input ended
+  bool holding_best_ = false;    // an unlimited standard search keeps its bestmove back
+  std::string held_best_move_;
   StdinInput input_;
   std::unique_ptr<SearchContext> search_;
   std::ofstream deepening_log_;

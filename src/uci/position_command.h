@@ -6,6 +6,6 @@
 #include "board/game_history.h"
 #include "board/position.h"
 
-// Sets up pos and the game's keys from the line; writes "WARNING ! moves
-// error" for each listed move that matches no move.
-void position_command(Position& pos, GameHistory& game, const std::string& line);
+// Sets up pos and the game's keys from the line. Returns how many listed
+// moves matched no move (each is skipped and warned about by the caller).
+int position_command(Position& pos, GameHistory& game, const std::string& line);
