@@ -131,10 +131,15 @@ void prepare_search(SearchContext& ctx, const SearchLimits& limits) {
   control.stop = 0;
   control.nodes = 0;
   control.null_move_on = 1;
-  control.deadline_us = NO_DEADLINE;
   control.deadline_count = 0;
-  control.deadline_interval = 0;
   control.stop_at_end_of_input = limits.stop_at_end_of_input;
+  // The deadline holds from the first node on.
+  control.deadline_us = limits.deadline ? limits.arrived_us + static_cast<i64>(*limits.deadline * 1e6) : NO_DEADLINE;
+  control.deadline_interval = control.deadline_us != NO_DEADLINE ? DEADLINE_INTERVAL : 0;
+  control.clock_count = 0;
+  control.input_checked_us = 0;
+  control.input_seen_us = 0;
+  control.input_left_to_poll = !ctx.host.reads_input_at_once() && ctx.host.input_waiting();
   ctx.root_best_move = 0;
   ctx.root_completed_moves = 0;
   for (PlyFrame& f : ctx.frames) f.killer1 = f.killer2 = 0;
@@ -181,11 +186,6 @@ void iterative_deepening(SearchContext& ctx, const SearchLimits& limits) {
     if (!control.stop) {
       ctx.pv.save_pv(standing);
       standing_score = score;
-    }
-    // The first iteration always completes; the deadline holds from then on.
-    if (d == 1 && deadline_us != NO_DEADLINE) {
-      control.deadline_us = deadline_us;
-      control.deadline_interval = DEADLINE_INTERVAL;
     }
     if (control.stop) break;
     if (limits.iteration_limit && t > *limits.iteration_limit && d >= MIN_TIMED_DEPTH) break;

@@ -31,6 +31,11 @@ class SearchHost {
   // Reads a line when one is waiting and says what it asked for; a "quit"
   // ends the process there.
   virtual InputEvent poll_input() = 0;
+  // Whether a line (or the end of input) waits, without reading it.
+  virtual bool input_waiting() = 0;
+  // Whether a waiting line is read as soon as it is seen (the standard-UCI
+  // mode) rather than left to the node-count poll for a grace time.
+  virtual bool reads_input_at_once() = 0;
 
   // A search of one "go" begins and ends (the deepening log lives between).
   virtual void search_started() = 0;

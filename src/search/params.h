@@ -48,5 +48,12 @@ inline constexpr double MIN_ITERATION_SECONDS = 0.01;  // shorter iterations are
 // the deadline every DEADLINE_INTERVAL nodes of the main search.
 inline constexpr u16 POLL_INTERVAL = 50000;
 inline constexpr u16 DEADLINE_INTERVAL = 1000;
+// Besides, both searches read the wall clock every CLOCK_INTERVAL nodes:
+// the deadline, and every INPUT_CHECK_US whether a line waits on the input.
+// A line left waiting INPUT_GRACE_US by the node-count poll is read then (at
+// once in the standard-UCI mode).
+inline constexpr u16 CLOCK_INTERVAL = 256;
+inline constexpr i64 INPUT_CHECK_US = 10000;
+inline constexpr i64 INPUT_GRACE_US = 1000000;
 
 }  // namespace search_params

@@ -1,6 +1,7 @@
 // The search's look at the outside world: every POLL_INTERVAL horizon nodes
 // it asks the host for waiting input ("stop", "quit") and tests its time
-// limits; every DEADLINE_INTERVAL nodes it reads the wall clock.
+// limits; every DEADLINE_INTERVAL main-search nodes it reads the deadline;
+// every CLOCK_INTERVAL nodes of either search it looks at the wall clock.
 #pragma once
 
 #include "search/context.h"
@@ -11,9 +12,11 @@ inline void check_deadline(SearchContext& ctx) {
   if (c.deadline_us > NO_DEADLINE && ctx.host.wall_time_us() >= c.deadline_us) c.stop = 1;
 }
 
-// Reads waiting input, tests the hard limit and the deadline; resets the count.
-inline void poll_input_and_clock(SearchContext& ctx) {
+// Reads a waiting line and acts on it.
+inline void read_input(SearchContext& ctx) {
   SearchControl& c = ctx.control;
+  c.input_seen_us = 0;
+  c.input_left_to_poll = 0;
   switch (ctx.host.poll_input()) {
     case InputEvent::STOP: c.stop = 1; break;
     case InputEvent::END_OF_INPUT:
@@ -22,6 +25,12 @@ inline void poll_input_and_clock(SearchContext& ctx) {
       break;
     case InputEvent::NOTHING: break;
   }
+}
+
+// Reads waiting input, tests the hard limit and the deadline; resets the count.
+inline void poll_input_and_clock(SearchContext& ctx) {
+  SearchControl& c = ctx.control;
+  read_input(ctx);
   ctx.root.clock.now = ctx.host.processor_time_us();
   if (c.time_limit > 0 && ctx.root.clock.elapsed_seconds() > c.time_limit) c.stop = 1;
   check_deadline(ctx);
@@ -33,6 +42,33 @@ inline void poll_search_input(SearchContext& ctx) {
   if (ctx.control.poll_count > search_params::POLL_INTERVAL) [[unlikely]]
     poll_input_and_clock(ctx);
   ++ctx.control.poll_count;
+}
+
+// The wall-clock look: the deadline, then the input at most every
+// INPUT_CHECK_US. A line that waited when the search began stays the
+// node-count poll's, so piped input is read where the node count says.
+inline void check_clock(SearchContext& ctx) {
+  SearchControl& c = ctx.control;
+  const i64 now = ctx.host.wall_time_us();
+  if (c.deadline_us > NO_DEADLINE && now >= c.deadline_us) c.stop = 1;
+  if (now - c.input_checked_us < search_params::INPUT_CHECK_US || c.input_left_to_poll) return;
+  c.input_checked_us = now;
+  if (!ctx.host.input_waiting()) {
+    c.input_seen_us = 0;
+  } else if (ctx.host.reads_input_at_once() ||
+             (c.input_seen_us && now - c.input_seen_us >= search_params::INPUT_GRACE_US)) {
+    read_input(ctx);
+  } else if (!c.input_seen_us) {
+    c.input_seen_us = now;
+  }
+}
+
+// Called at every node of both searches.
+inline void count_clock_node(SearchContext& ctx) {
+  if (++ctx.control.clock_count >= search_params::CLOCK_INTERVAL) [[unlikely]] {
+    ctx.control.clock_count = 0;
+    check_clock(ctx);
+  }
 }
 
 // Called at every node of the main search: the deadline is read every

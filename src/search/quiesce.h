@@ -8,6 +8,7 @@
 #include "search/context.h"
 #include "search/ordering.h"
 #include "search/params.h"
+#include "search/poll.h"
 #include "search/search_side.h"
 
 namespace search_detail {
@@ -37,6 +38,9 @@ template <Side S, bool PV> i32 quiesce(SearchContext& ctx, i32 alpha, i32 beta, 
   using Side_ = SearchSide<S>;
   constexpr Side them = SideTraits<S>::them;
   Position& pos = ctx.pos;
+  // A stopped search's scores are never used: return at once.
+  if (ctx.control.stop) return 0;
+  count_clock_node(ctx);
   i32& own = Side_::own(alpha, beta);
   const i32 far = Side_::far(alpha, beta);
 

@@ -130,6 +130,7 @@ template <Side S, NodeKind K> i32 search(SearchContext& ctx, i32 alpha, i32 beta
 
   if (control.stop) return 0;
   count_deadline_node(ctx);
+  count_clock_node(ctx);
   // The last table ply is a horizon whatever the depth limit.
   if (ply >= depth_limit || ply >= MAX_PLY) {
     poll_search_input(ctx);

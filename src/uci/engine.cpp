@@ -162,8 +162,10 @@ void Engine::wait_for_stop() {
 }
 
 void Engine::best_move(const Move* move) {
-  if (holding_best_) held_best_move_ = Reporter::best_move_line(move);
-  else reporter_.best_move(move);
+  if (holding_best_)
+    held_best_move_ = Reporter::best_move_line(move);
+  else
+    reporter_.best_move(move);
 }
 
 bool Engine::read_command(char* buffer) {

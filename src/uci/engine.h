@@ -54,6 +54,8 @@ class Engine final : public SearchHost {
   i64 processor_time_us() override;
   i64 wall_time_us() override;
   InputEvent poll_input() override;
+  bool input_waiting() override { return StdinInput::input_waiting(); }
+  bool reads_input_at_once() override { return out_.standard_uci(); }
   void search_started() override;
   void search_finished() override;
   void current_move(Move move, u8 number, u8 depth) override { reporter_.current_move(move, number, depth); }
@@ -83,9 +85,9 @@ class Engine final : public SearchHost {
   GameHistory game_{};
   Hash table_;
   Reporter reporter_;
-  bool ready_ = false;           // keys and table set up, by "uci" or silently
-  bool stop_seen_ = false;       // the running search was told to stop, or input ended
-  bool holding_best_ = false;    // an unlimited standard search keeps its bestmove back
+  bool ready_ = false;         // keys and table set up, by "uci" or silently
+  bool stop_seen_ = false;     // the running search was told to stop, or input ended
+  bool holding_best_ = false;  // an unlimited standard search keeps its bestmove back
   std::string held_best_move_;
   StdinInput input_;
   std::unique_ptr<SearchContext> search_;

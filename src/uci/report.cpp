@@ -37,12 +37,11 @@ u64 rate(u64 nodes, u64 us) {
 
 }  // namespace
 
-std::string Reporter::standard_figures(u8 depth, i32 score, bool white_to_move, const PvLine& line,
-                                       u64 nodes) const {
+std::string Reporter::standard_figures(u8 depth, i32 score, bool white_to_move, const PvLine& line, u64 nodes) const {
   const u64 us = static_cast<u64>(std::max<i64>(wall_time_us() - go_arrived_us_, 0));
   std::string s = " depth " + std::to_string(depth) + " seldepth " + std::to_string(line.length) +
-                  standard_score_text(score, white_to_move, line.length) + " nodes " + std::to_string(nodes) +
-                  " nps " + std::to_string(rate(nodes, us)) + " time " + std::to_string(us / 1000) + " pv";
+                  standard_score_text(score, white_to_move, line.length) + " nodes " + std::to_string(nodes) + " nps " +
+                  std::to_string(rate(nodes, us)) + " time " + std::to_string(us / 1000) + " pv";
   for (int p = 0; p < line.length; ++p) s += " " + move_text(line.moves[p]);
   return s;
 }
@@ -87,8 +86,8 @@ void Reporter::root_move(Side root_side, const PvLine& line, u64 nodes, u8 depth
       s += square_text(move_from(m)) + square_text(move_to(m)) + promotion_suffix(m) + ' ';
     }
   } else {
-    s += "\nERROR LINE \n value = " + std::to_string(score) + "\n PV_best_point.score_move = " +
-         std::to_string(line.score_move) + "\n**********************\n  \n";
+    s += "\nERROR LINE \n value = " + std::to_string(score) +
+         "\n PV_best_point.score_move = " + std::to_string(line.score_move) + "\n**********************\n  \n";
   }
   out_.write(s + "\n");
   std::fflush(stdout);
