@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# zelkor in scid's analysis window on a virtual X display: registers the
+# engine in a scid of its own (a fresh HOME), starts the analysis, takes a
+# screenshot, and checks that scid shows analysis lines.
+#
+#   tools/gui/scid_analysis.sh [ENGINE]       (default: build/zelkor)
+#
+# The engine runs as `ENGINE --standard-uci` in its own writable directory,
+# through tools/gui/uci-log-wrapper.sh, which logs the traffic. EMULATE=1
+# has the wrapper rewrite the engine's output into strict UCI, for a build
+# without --standard-uci; EMULATE=0 never does; unset, it does only when
+# the engine prints no first line at start (the sign of such a build).
+# SECONDS_ANALYSIS (10) is how long the analysis runs; OUT
+# (tools/gui/results/scid-<time>) is where logs and screenshots go.
+# Installs scid, xvfb and imagemagick with apt-get when they are missing and
+# it runs as root.
+set -u
+cd "$(dirname "$0")/../.."
+export LC_ALL=C
+root=$PWD
+engine=$(realpath "${1:-build/zelkor}")
+analysis_time=${SECONDS_ANALYSIS:-10}
+out=${OUT:-$root/tools/gui/results/scid-$(date +%Y%m%d-%H%M%S)}
+[ -x "$engine" ] || { echo "no engine at $engine (make builds it)" >&2; exit 2; }
+
+need=""
+for tool in /usr/games/scid:scid /usr/bin/wish:tk /usr/bin/Xvfb:xvfb /usr/bin/xwd:x11-apps \
+            /usr/bin/convert:imagemagick /usr/bin/python3:python3; do
+  [ -x "${tool%%:*}" ] || need="$need ${tool#*:}"
+done
+if [ -n "$need" ]; then
+  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
+    echo "installing:$need"
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need >/dev/null || exit 1
+  else
+    echo "missing packages:$need (sudo apt-get install$need)" >&2
+    exit 1
+  fi
+fi
+
+mkdir -p "$out/engine" "$out/home"
+out=$(realpath "$out")
+wrapper=$root/tools/gui/uci-log-wrapper.sh
+
+# A build with --standard-uci names itself before it reads anything.
+emulate=${EMULATE:-}
+if [ -z "$emulate" ]; then
+  first=$( (cd "$out/engine" && { sleep 1; echo quit; } | timeout 5 "$engine" --standard-uci | head -1) )
+  if [ -n "$first" ]; then emulate=0; else
+    emulate=1
+    echo "note: $engine prints no first line with --standard-uci; the wrapper emulates strict UCI"
+  fi
+fi
+
+# scid keeps everything in ~/.scid4.7: the engine list, and options that
+# switch off the tip of the day and lay out the board beside large panes
+# (scid's default layout opens the analysis window at start, without
+# starting it, as a hidden tab).
+config=$out/home/.scid4.7/config
+mkdir -p "$config"
+cat >"$config/engines.dat" <<EOF
+engine {
+  Name Zelkor
+  Cmd  $wrapper
+  Args {$engine --standard-uci}
+  Dir  $out/engine
+  Elo  0
+  Time 0
+  URL  {}
+  UCI 1
+  UCIoptions {}
+}
+EOF
+cat >"$config/options.dat" <<'EOF'
+set startup(tip) 0
+set ::docking::layout_list(auto) {{MainWindowGeometry 1270x900+0+0} {{.pw vertical {}} {TPanedwindow {{.pw.pw0 horizontal 480} {TNotebook .nb .fdockmain} {TPanedwindow {{.pw.pw0.pw1 vertical 500} {TNotebook .tb2 .fdockpgnWin} {TNotebook .tb3 .fdockglistWin1}}}}}}}
+EOF
+
+display=""
+for n in $(seq 90 120); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }
+done
+[ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb=$!
+gui=""
+trap '[ -n "$gui" ] && kill "$gui" 2>/dev/null; kill "$xvfb" 2>/dev/null' EXIT
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+export DISPLAY=$display
+
+# Tk's send runs Tcl inside scid: it presses the same buttons a person does
+# and reads back what the analysis pane shows.
+cat >"$out/send.tcl" <<'EOF'
+wm withdraw .
+if {[catch {send scid [lindex $argv 0]} result]} { puts stderr $result; exit 1 }
+puts $result
+exit
+EOF
+scid_do() { timeout 10 wish "$out/send.tcl" "$1" 2>>"$out/send.err"; }
+
+echo "scid with zelkor ($engine --standard-uci, emulation $emulate); results in $out"
+(cd "$out" && HOME=$out/home UCI_LOG=$out/uci.log UCI_LOG_EMULATE=$emulate \
+  exec /usr/games/scid -f) >"$out/scid.out" 2>&1 &
+gui=$!
+
+# F2 opens the analysis window with the first engine of the list. It starts
+# the analysis by itself only once it has read "uciok" (its check is an
+# exact string compare), so a handshake it does not accept shows up here as
+# an empty pane.
+for _ in $(seq 60); do
+  [ "$(scid_do 'winfo exists .main.board')" = 1 ] && break
+  kill -0 "$gui" 2>/dev/null || break
+  sleep 0.5
+done
+scid_do '::makeAnalysisWin 1 0' >/dev/null
+sleep "$analysis_time"
+xwd -root -silent | convert xwd:- "$out/analysis.png" 2>/dev/null
+scid_do '.analysisWin1.hist.text get 1.0 end' >"$out/analysis-pane.txt"
+scid_do '.analysisWin1.text get 1.0 end' >>"$out/analysis-pane.txt"
+# Stop (the start/stop button, F4), close the window (scid then sends stop
+# and quit), leave scid.
+[ "$(scid_do 'set ::analysis(analyzeMode1)')" = 1 ] && scid_do '.analysisWin1.b1.bStartStop invoke' >/dev/null
+sleep 1
+scid_do 'destroy .analysisWin1' >/dev/null
+sleep 1
+# Message boxes (an engine that died, "Not an UCI engine") are toplevels
+# named "Scid" or "Scid: error ...".
+dialogs=$(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *0x[0-9a-f]* "\(Scid[^"]*\)".*/\1/p' \
+          | grep -v '^Scid - \|^Scid: Analysis' | sort -u)
+scid_do 'exit' >/dev/null
+for _ in $(seq 20); do kill -0 "$gui" 2>/dev/null || break; sleep 0.5; done
+kill "$gui" 2>/dev/null
+wait "$gui" 2>/dev/null
+gui=""
+cp "$out/home/.scid4.7/log/engine1.log" "$out/scid-engine1.log" 2>/dev/null
+
+fail=0
+sent=$(sed -n 's/^[^ ]* \[[0-9]*\] gui> //p' "$out/uci.log")
+echo "scid sent:" $(echo "$sent" | sort | uniq -c | awk '{printf "%s x%s;", substr($0, index($0,$2)), $1}')
+# scid's own log of what it read: info lines with a score and a pv are the
+# ones it turns into analysis lines.
+lines=$(grep -c '^Engine: info .*score .* pv ' "$out/scid-engine1.log" 2>/dev/null)
+shown=$(grep -c '^ *[0-9][0-9]* *[-+][0-9]' "$out/analysis-pane.txt")
+echo "scid read ${lines:-0} info lines with a score and pv; its analysis pane shows $shown lines"
+echo "$sent" | grep -qx 'go infinite' || { echo "FAILED  scid never sent go infinite (handshake stalled?)"; fail=1; }
+[ "$shown" -gt 0 ] || { echo "FAILED  no analysis line in scid's analysis pane"; fail=1; }
+grep -q 'note engine exited' "$out/uci.log" && \
+  ! echo "$sent" | grep -qx quit && { echo "FAILED  zelkor exited before scid sent quit"; fail=1; }
+if [ -n "$dialogs" ]; then
+  echo "FAILED  scid opened dialogs: $dialogs"
+  fail=1
+fi
+echo "screenshot: $out/analysis.png; pane text: $out/analysis-pane.txt; traffic: $out/uci.log"
+[ $fail = 0 ] && echo "ok      scid analysis: $shown lines shown"
+exit $fail
