@@ -10,6 +10,7 @@ export LC_ALL=C
 
 passed=0 failed=0 skipped=0
 fuzz_seconds=${FUZZ_SECONDS:-20}
+stress_seconds=${STRESS_SECONDS:-15}
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
@@ -30,9 +31,11 @@ unit_tests() {  # binary
     "$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\}[.,].*/\1/p' "$log")"
 }
 
-engine_tests() {  # script engine label
-  echo "== $3 tests: $2"
-  "$1" "$2" 2>&1 | tee "$log"
+engine_tests() {  # script engine label [arguments after the engine]
+  local script=$1 engine=$2 label=$3
+  shift 3
+  echo "== $label tests: $engine $*"
+  "$script" "$engine" "$@" 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   tally "$rc" \
     "$(sed -n 's/.*: \([0-9]*\) ok, [0-9]* failing.*/\1/p' "$log")" \
@@ -115,6 +118,8 @@ for engine in build/zelkor build32/zelkor; do
   engine_tests tests/protocol/timed.sh "$engine" timed
   engine_tests tests/protocol/deepening_log.sh "$engine" "deepening log"
   engine_tests tests/soak/run.sh "$engine" soak
+  engine_tests tests/stress/run.sh "$engine" stress --seconds "$stress_seconds"
+  engine_tests tests/stress/run.sh "$engine" "stress (standard UCI)" --seconds "$stress_seconds" --standard-uci
 done
 engine_tests tests/cross_build/run.sh build cross-build
 fuzz_lines

@@ -93,6 +93,8 @@ struct SearchContext {
   u64 root_key = 0;
   // Root moves whose search ended before any stop: only they are results.
   unsigned root_completed_moves = 0;
+  // Whether any iteration of this search completed a root move.
+  bool root_scored = false;
   // The best completed root move of the last iteration that completed one.
   Move root_best_move = 0;
 

@@ -65,6 +65,7 @@ template <Side S> i32 root_search(SearchContext& ctx, u8 depth) {
     // A move whose search was cut short by a stop has no result.
     if (control.stop) break;
     ++ctx.root_completed_moves;
+    ctx.root_scored = true;
     list.sort_value[i] = s;
     if (Side_::better(s, best)) {
       best = s;
@@ -142,6 +143,7 @@ void prepare_search(SearchContext& ctx, const SearchLimits& limits) {
   control.input_left_to_poll = !ctx.host.reads_input_at_once() && ctx.host.input_waiting();
   ctx.root_best_move = 0;
   ctx.root_completed_moves = 0;
+  ctx.root_scored = false;
   for (PlyFrame& f : ctx.frames) f.killer1 = f.killer2 = 0;
   with_side(pos.side_to_move(), [&](auto side) { generate_all<side>(ctx.root_list, pos); });
 }

@@ -23,6 +23,8 @@ void check_iteration(SearchContext& ctx, i32 material_difference) {
 
 void Test_Deepening(SearchContext& ctx) {
   if (ctx.pos.key() != ctx.root_key) ctx.host.diagnostic(KEY_LOST);
+  // A search stopped before its first root move was scored has no best move to compare.
+  if (!ctx.root_scored) return;
   const Move first = ctx.pv.best().moves[0];
   if (ctx.root.best_from != move_from(first)) line(ctx, "ERROR from(in Iterative_Deepening)");
   if (ctx.root.best_to != move_to(first)) line(ctx, "ERROR to(in Iterative_Deepening)");

@@ -9,5 +9,6 @@
 void compare_bitboard(SearchContext& ctx, const Bitboard& saved);
 // After each iteration: material and key back at their values of the "go".
 void check_iteration(SearchContext& ctx, i32 material_difference);
-// After "bestmove": the key, and the played move against the root's best squares.
+// After "bestmove": the key, and (once a root move was scored) the line's
+// first move against the root's best squares.
 void Test_Deepening(SearchContext& ctx);

@@ -29,7 +29,7 @@ wait "$pid"
 status=$?
 
 fail=0
-uciok=$(grep -c '^uciok ' "$work/out")
+uciok=$(grep -c '^uciok$' "$work/out")
 [ "$uciok" = $((repeats + 1)) ] || { echo "FAILED  memory: $uciok of $((repeats + 1)) uciok lines"; fail=1; }
 [ "$status" = 0 ] || { echo "FAILED  memory: exit status $status"; fail=1; }
 # Resident: one table and the program; peak: at most two tables at once.

@@ -6,7 +6,8 @@
 #   run.sh [--all] ENGINE [NAME...]
 #
 # Cases are cases/NAME.{in,out,status} and reference/NAME.{in,out} (status
-# 0). Cases listed in ./pending are skipped unless --all is given. NAMEs,
+# 0); standard/NAME.{in,out,status} run with --standard-uci, their `time`
+# figures masked as well. Cases listed in ./pending are skipped unless --all is given. NAMEs,
 # such as cases/quit or reference/startpos-depth7, restrict the run.
 set -u
 export LC_ALL=C
@@ -39,7 +40,7 @@ wanted() {
 
 selected=("$@")
 passed=0 failed=0 pending=0
-for input in "$here"/cases/*.in "$here"/reference/*.in; do
+for input in "$here"/cases/*.in "$here"/reference/*.in "$here"/standard/*.in; do
   [ -e "$input" ] || continue
   base=${input%.in}
   name="$(basename "$(dirname "$input")")/$(basename "$base")"
@@ -54,9 +55,11 @@ for input in "$here"/cases/*.in "$here"/reference/*.in; do
 
   dir="$work/$(basename "$base").cwd"
   mkdir "$dir"
-  (cd "$dir" && exec timeout "$case_timeout" "$engine" < "$input" > "$work/raw" 2>/dev/null)
+  args=()
+  case $name in standard/*) args=(--standard-uci) ;; esac
+  (cd "$dir" && exec timeout "$case_timeout" "$engine" "${args[@]}" < "$input" > "$work/raw" 2>/dev/null)
   status=$?
-  sed 's/ nps -\{0,1\}[0-9][0-9]*/ nps N/' "$work/raw" > "$work/actual"
+  sed 's/ nps -\{0,1\}[0-9][0-9]*/ nps N/; s/ time [0-9][0-9]* / time N /' "$work/raw" > "$work/actual"
   rm -rf "$dir"
 
   if cmp -s "$work/actual" "$base.out" && [ "$status" = "$expected_status" ]; then
