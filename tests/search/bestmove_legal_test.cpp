@@ -4,30 +4,12 @@
 
 #include <string>
 
+#include "../support/board_support.h"
 #include "../uci/child_process.h"
-#include "board/fen.h"
-#include "board/make_move.h"
-#include "board/move_text.h"
-#include "hash/hash_table.h"
-#include "hash/zobrist.h"
-#include "movegen/attacks.h"
-#include "movegen/generate.h"
-#include "uci/go.h"
+#include "uci/engine.h"
+#include "uci/position_command.h"
 
 namespace {
-
-template <Side S>
-std::string legal_moves() {
-  static MoveList list;
-  generate_all<S>(list, bitboard);
-  std::string moves = " ";
-  for (unsigned i = 0; i < list.move_count; ++i) {
-    make_move<S>(list, static_cast<u8>(i), 1);
-    if (!king_attacked<S>(bitboard)) moves += move_text(list.move[i]) + " ";
-    unmake_move<S>(list, static_cast<u8>(i), 1);
-  }
-  return moves;
-}
 
 struct Case {
   const char* position;
@@ -50,17 +32,17 @@ const Case kCases[] = {
 TEST(BestMove, IsLegalAfterEveryDepth) {
   for (const Case& c : kCases) {
     const ChildResult r = run_in_child([&] {
-      init_zobrist_keys();
-      hash_table.init_hash();
-      hash_table.clear_hash();
-      position_command(c.position);
-      go_command(c.go);
+      Engine engine;  // the position command sets up the keys and the table
+      engine.run_line(c.position);
+      engine.run_line(c.go);
     });
     const std::size_t at = r.output.rfind("bestmove ");
     ASSERT_NE(at, std::string::npos) << c.position;
     const std::string move = r.output.substr(at + 9, r.output.find('\n', at) - at - 9);
-    position_command(c.position);
-    const std::string legal = bitboard.colour_move == 1 ? legal_moves<WHITE>() : legal_moves<BLACK>();
+    Position pos;
+    GameHistory game{};
+    position_command(pos, game, c.position);
+    const std::string legal = " " + test_support::legal_moves(pos);
     EXPECT_NE(legal.find(" " + move + " "), std::string::npos)
         << c.position << ", " << c.go << ": bestmove " << move << " is not among" << legal;
   }

@@ -6,13 +6,12 @@
 #include <filesystem>
 #include <string>
 
-#include "search_fixture.h"
+#include "../support/search_support.h"
 #include "uci/clock.h"
-#include "uci/go.h"
 
 namespace {
 
-using search_test::SearchFixture;
+using namespace search_test;
 
 constexpr const char* kQueens = "4k3/8/8/8/8/8/8/QQQQK3 w - - 0 1";
 // Where a game lost on time (below): Black's queen mates in 14.
@@ -25,16 +24,16 @@ class DeadlineNodes : public SearchFixture {};
 TEST_F(DeadlineNodes, InteriorNodesCountTowardsTheDeadline) {
   load(kQueens);
   search_node(-INFINITE_SCORE, INFINITE_SCORE, 6, 0, true);
-  const u64 all_nodes = search_control.nodes;
-  ASSERT_LT(search_control.poll_count, 10000);  // never polled: the horizon count stands
+  const u64 all_nodes = ctx().control.nodes;
+  ASSERT_LT(ctx().control.poll_count, 10000);  // never polled: the horizon count stands
   ASSERT_GT(all_nodes, 20000u);
 
   load(kQueens);
-  search_control.deadline_us = 1;
-  search_control.deadline_interval = 10000;
+  ctx().control.deadline_us = 1;
+  ctx().control.deadline_interval = 10000;
   search_node(-INFINITE_SCORE, INFINITE_SCORE, 6, 0, true);
-  EXPECT_EQ(search_control.stop, 1);
-  EXPECT_LT(search_control.nodes, all_nodes / 2);
+  EXPECT_EQ(ctx().control.stop, 1);
+  EXPECT_LT(ctx().control.nodes, all_nodes / 2);
 }
 
 // A 2 s + 1 s game lost on time here: with 4.2 s left the move's deadline was
@@ -48,13 +47,14 @@ TEST_F(DeadlineNodes, TheDriverKeepsADeadlineOfASecond) {
   std::filesystem::current_path(dir);  // the driver's log file lands here
 
   load(kEnding);
-  GoParams params;
-  reset_go_params(params);
-  parse_go_parameters("go wtime 100000 btime 100000", params);
-  const TimeBudget budget{50, 100.0, 1.0};  // no soft or hard stop within the test
+  SearchLimits limits;  // no soft or hard stop within the test
+  limits.depth = 50;
+  limits.iteration_limit = 100.0;
+  limits.deadline = 1.0;
   testing::internal::CaptureStdout();
   const i64 start = wall_time_us();
-  iterative_deepening(params, budget, start);
+  limits.arrived_us = start;
+  iterative_deepening(ctx(), limits);
   const double seconds = static_cast<double>(wall_time_us() - start) / 1e6;
   const std::string out = testing::internal::GetCapturedStdout();
 

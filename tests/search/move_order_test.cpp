@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "search_fixture.h"
+#include "../support/search_support.h"
 
 using namespace search_test;
 
@@ -55,9 +55,7 @@ TEST(MoveOrderSort, ExchangeOrderAmongEqualValues) {
 
 class MoveOrderKillers : public ::testing::Test {
  protected:
-  void SetUp() override {
-    for (int p = 0; p < PLY_TABLE; ++p) killer1[p] = killer2[p] = 0;
-  }
+  PlyFrame frames[8]{};  // by ply, the killers cleared
 };
 
 TEST_F(MoveOrderKillers, GoToStartAndTheNextPositionWhenInTheList) {
@@ -83,9 +81,9 @@ TEST_F(MoveOrderKillers, GoToStartAndTheNextPositionWhenInTheList) {
     list.move_count = 6;  // entry 7 lies past the end
     list.sort_value[6] = 70;
     for (int i = 0; i < 7; ++i) list.sort_value[i] = static_cast<i32>(list.move[i] * 10);
-    killer1[4] = c.k1;
-    killer2[4] = c.k2;
-    killers_to_front(list, 4, c.start);
+    frames[4].killer1 = c.k1;
+    frames[4].killer2 = c.k2;
+    killers_to_front(list, frames[4], c.start);
     EXPECT_EQ(moves_of(list), c.order);
     for (int i = 0; i < 7; ++i) EXPECT_EQ(list.sort_value[i], static_cast<i32>(list.move[i] * 10));
   }
@@ -97,20 +95,17 @@ TEST_F(MoveOrderKillers, SaveKillerKeepsTheNewestTwoPerPly) {
     u8 ply, index;
     Move k1, k2;  // after the save
   } steps[] = {
-      {2, 0, 1, 0},
-      {2, 0, 1, 0},  // the first killer again: nothing changes
-      {2, 1, 2, 1},
-      {2, 0, 1, 2},  // the second killer: the two exchange
-      {2, 2, 3, 1},
-      {5, 1, 2, 0},  // another ply keeps its own pair
+      {2, 0, 1, 0}, {2, 0, 1, 0},  // the first killer again: nothing changes
+      {2, 1, 2, 1}, {2, 0, 1, 2},  // the second killer: the two exchange
+      {2, 2, 3, 1}, {5, 1, 2, 0},  // another ply keeps its own pair
   };
   for (const auto& s : steps) {
-    save_killer(list, s.index, s.ply);
-    EXPECT_EQ(killer1[s.ply], s.k1);
-    EXPECT_EQ(killer2[s.ply], s.k2);
+    save_killer(frames[s.ply], list.move[s.index]);
+    EXPECT_EQ(frames[s.ply].killer1, s.k1);
+    EXPECT_EQ(frames[s.ply].killer2, s.k2);
   }
-  EXPECT_EQ(killer1[2], 3u);
-  EXPECT_EQ(killer1[3], 0u);
+  EXPECT_EQ(frames[2].killer1, 3u);
+  EXPECT_EQ(frames[3].killer1, 0u);
 }
 
 // ---------------------------------------------------------------------------
@@ -121,18 +116,16 @@ class MoveOrderNode : public SearchFixture {};
 // The list a node at ply 1 builds, read back after a search that the first
 // move ends at once.
 std::vector<Move> node_order() {
-  const bool white = bitboard.colour_move == 1;
-  const i32 alpha = white ? -INFINITE_SCORE : INFINITE_SCORE - 1;
-  key_history.ply_keys[1] = bitboard.hash_key;
-  if (white) search_white(alpha, alpha + 1, 2, 1, MOVE_SIMPLE, true, false, false);
-  else search_black(alpha, alpha + 1, 2, 1, MOVE_SIMPLE, true, false, false);
-  return moves_of(move_lists[1]);
+  const i32 alpha = white_to_move() ? -INFINITE_SCORE : INFINITE_SCORE - 1;
+  ctx().ply_key(1) = pos().key();
+  enter(NodeKind::PV, alpha, alpha + 1, 2, 1);
+  return moves_of(frame(1).moves);
 }
 
 // The expected order: table move, best capture, the two killers, the other
 // captures by falling value, the other moves in generation order.
 std::vector<Move> expected_order(Move hash, Move k1, Move k2) {
-  MoveList generated = all_moves();
+  MoveList generated = full_list(pos());
   sort_captures(generated);
   std::vector<Move> captures(generated.move, generated.move + generated.capture_count);
   std::vector<Move> quiet(generated.move + generated.capture_count, generated.move + generated.move_count);
@@ -169,11 +162,11 @@ TEST_F(MoveOrderNode, TableMoveThenBestCaptureThenKillersThenTheRest) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.fen) + " " + c.hash);
     load(c.fen);
-    const Move hash = find_move(c.hash), k1 = find_move(c.k1), k2 = find_move(c.k2);
+    const Move hash = find_move(pos(), c.hash), k1 = find_move(pos(), c.k1), k2 = find_move(pos(), c.k2);
     ASSERT_TRUE(hash && k1 && k2);
     make_hash_move(hash);
-    killer1[1] = k1;
-    killer2[1] = k2;
+    frame(1).killer1 = k1;
+    frame(1).killer2 = k2;
     EXPECT_EQ(node_order(), expected_order(hash, k1, k2));
   }
 }

@@ -17,9 +17,7 @@ MoveList list_of(const std::vector<Move>& moves) {
   return list;
 }
 
-std::vector<Move> moves_of(const MoveList& list, int count) {
-  return std::vector<Move>(list.move, list.move + count);
-}
+std::vector<Move> moves_of(const MoveList& list, int count) { return std::vector<Move>(list.move, list.move + count); }
 
 }  // namespace
 
@@ -38,8 +36,7 @@ TEST(HashMoveToFront, MovesTheFirstCopyUpWithItsValue) {
     MoveList list = list_of(c.before);
     hash_move_to_front(list, c.move);
     EXPECT_EQ(moves_of(list, list.move_count), c.after) << c.move;
-    for (int i = 0; i < list.move_count; ++i)
-      EXPECT_EQ(list.sort_value[i], static_cast<i32>(list.move[i] * 10));
+    for (int i = 0; i < list.move_count; ++i) EXPECT_EQ(list.sort_value[i], static_cast<i32>(list.move[i] * 10));
   }
 }
 

@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "search_fixture.h"
+#include "../support/search_support.h"
+#include "search/repetition.h"
 
 using namespace search_test;
 
@@ -14,10 +15,11 @@ namespace {
 class PrincipalVariation : public SearchFixture {};
 
 TEST_F(PrincipalVariation, LeafAtPlyFiveRecordsPathEntriesZeroToFour) {
-  fill(pv_store);
-  for (int p = 0; p < 5; ++p) pv_store.path[p] = 100 + p;
-  record_path(-77, 5);
-  const PvLine& line = pv_store.PV_best_point;
+  PvStore& pv = ctx().pv;
+  fill(pv);
+  for (int p = 0; p < 5; ++p) pv.path[p] = 100 + p;
+  pv.record_path(-77, 5);
+  const PvLine& line = pv.PV_best_point;
   EXPECT_EQ(line.length, 5);
   EXPECT_EQ(line.score_move, -77);
   for (int p = 0; p < 5; ++p) EXPECT_EQ(line.moves[p], static_cast<Move>(100 + p));
@@ -25,14 +27,14 @@ TEST_F(PrincipalVariation, LeafAtPlyFiveRecordsPathEntriesZeroToFour) {
   fill(rest);
   EXPECT_EQ(std::memcmp(line.moves + 5, rest.moves + 5, sizeof(Move) * (PLY_TABLE - 5)), 0);
 
-  record_path(12, 0);  // a root without moves: an empty line
+  pv.record_path(12, 0);  // a root without moves: an empty line
   EXPECT_EQ(line.length, 0);
   EXPECT_EQ(line.score_move, 12);
   EXPECT_EQ(line.moves[0], 100u);
 }
 
 TEST_F(PrincipalVariation, CopiesMoveOnlyTheLengthOfTheLine) {
-  PvLine& best = pv_store.PV_best_point;
+  PvLine& best = ctx().pv.PV_best_point;
   fill(best);
   best.moves[0] = 1;
   best.moves[1] = 2;
@@ -42,7 +44,7 @@ TEST_F(PrincipalVariation, CopiesMoveOnlyTheLengthOfTheLine) {
   best.length = 3;
   PvLine local;
   fill(local);
-  save_pv(local);
+  ctx().pv.save_pv(local);
   EXPECT_EQ(local.length, 3);
   EXPECT_EQ(local.score_move, 40);
   EXPECT_EQ(local.moves[2], 3u);
@@ -55,7 +57,7 @@ TEST_F(PrincipalVariation, CopiesMoveOnlyTheLengthOfTheLine) {
   local.moves[1] = 8;
   local.length = 1;
   local.score_move = -5;
-  restore_pv(local);
+  ctx().pv.restore_pv(local);
   EXPECT_EQ(best.length, 1);
   EXPECT_EQ(best.score_move, -5);
   EXPECT_EQ(best.moves[0], 7u);
@@ -63,132 +65,107 @@ TEST_F(PrincipalVariation, CopiesMoveOnlyTheLengthOfTheLine) {
   EXPECT_EQ(best.moves[2], 3u);
 }
 
-TEST_F(PrincipalVariation, SetPathMoveWritesTheListEntryAtItsPly) {
-  MoveList list{};
-  list.move[0] = 11;
-  list.move[1] = 22;
-  list.move_count = 2;
-  set_path_move(3, list, 1);
-  EXPECT_EQ(pv_store.path[3], 22u);
-}
-
 // ---------------------------------------------------------------------------
 // Repetition
 
-TEST(RepetitionTest, SearchLineFromPlyFourSameSideAtLeastFourBack) {
+class RepetitionTest : public SearchFixture {};
+
+TEST_F(RepetitionTest, SearchLineFromPlyFourSameSideAtLeastFourBack) {
   const struct {
     u8 ply, equal_to;
     bool repetition;
   } cases[] = {
-      {4, 0, true},  {5, 1, true},  {6, 2, true},  {6, 0, true},   {9, 1, true},
-      {4, 2, false},  // two plies back
-      {5, 2, false},  // other side to move
-      {6, 4, false},  {6, 3, false}, {7, 0, false},
+      {4, 0, true},
+      {5, 1, true},
+      {6, 2, true},
+      {6, 0, true},
+      {9, 1, true},
+      // Two plies back, the other side to move, and too close.
+      {4, 2, false},
+      {5, 2, false},
+      {6, 4, false},
+      {6, 3, false},
+      {7, 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.ply) + " vs " + std::to_string(c.equal_to));
-    init_ply_keys();
-    init_game_keys();
-    key_history.game_keys_last = 0;
+    fresh_keys();
+    GameHistory& game = engine().game();
+    game.game_keys_last = 0;
     const u64 key = 0xC0FFEE00C0FFEEull;
-    key_history.ply_keys[c.ply] = key;
-    key_history.ply_keys[c.equal_to] = key;
+    ctx().ply_key(c.ply) = key;
+    ctx().ply_key(c.equal_to) = key;
     // The game before the root is never consulted from ply 4 on.
-    for (int i = 0; i < 10; ++i) key_history.game_keys[i] = key;
-    key_history.game_keys_last = 9;
-    EXPECT_EQ(is_repetition(c.ply), c.repetition);
+    for (int i = 0; i < 10; ++i) game.game_keys[i] = key;
+    game.game_keys_last = 9;
+    EXPECT_EQ(is_repetition(ctx(), c.ply), c.repetition);
   }
 }
 
-TEST(RepetitionTest, ShallowPliesLookIntoTheGameHistoryOnly) {
+TEST_F(RepetitionTest, ShallowPliesLookIntoTheGameHistoryOnly) {
   const struct {
     u16 game_keys_last;
     u8 ply;
     int equal_to;  // game entry holding the key
     bool repetition;
   } cases[] = {
-      {5, 2, 3, true},  // s = 7: entries 3 and 1
-      {5, 2, 1, true},
-      {5, 2, 5, false},
-      {5, 2, 2, false},
-      {0, 1, 0, false},  // s = 1: nothing to compare
-      {0, 3, 0, false},  // s = 3
-      {1, 3, 0, true},   // s = 4: entry 0
-      {2, 2, 0, true},
-      {4, 0, 0, true},   // the root itself repeats the game's start
-      {3, 3, 2, true},   // s = 6
+      {5, 2, 3, true},                                                         // s = 7: entries 3 and 1
+      {5, 2, 1, true},  {5, 2, 5, false}, {5, 2, 2, false}, {0, 1, 0, false},  // s = 1: nothing to compare
+      {0, 3, 0, false},                                                        // s = 3
+      {1, 3, 0, true},                                                         // s = 4: entry 0
+      {2, 2, 0, true},  {4, 0, 0, true},  // the root itself repeats the game's start
+      {3, 3, 2, true},                    // s = 6
       {3, 3, 1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.game_keys_last) + "+" + std::to_string(c.ply) + " vs game " +
                  std::to_string(c.equal_to));
-    init_ply_keys();
-    init_game_keys();
-    key_history.game_keys_last = c.game_keys_last;
+    fresh_keys();
+    GameHistory& game = engine().game();
+    game.game_keys_last = c.game_keys_last;
     const u64 key = 0xBADC0DEull;
-    key_history.ply_keys[c.ply] = key;
-    key_history.game_keys[c.equal_to] = key;
+    ctx().ply_key(c.ply) = key;
+    game.game_keys[c.equal_to] = key;
     // The search line is never consulted below ply 4.
     for (int p = 0; p < 4; ++p)
-      if (p != c.ply) key_history.ply_keys[p] = key;
-    EXPECT_EQ(is_repetition(c.ply), c.repetition);
+      if (p != c.ply) ctx().ply_key(p) = key;
+    EXPECT_EQ(is_repetition(ctx(), c.ply), c.repetition);
   }
 }
 
 // ---------------------------------------------------------------------------
 // The line a PV node leaves
 
-// Replays line from ply on the live position: every move must be a legal
-// move of the list there. Returns the number of moves made (the rest failed).
-int replay(const PvLine& line, u8 ply, MoveList* lists) {
+// Replays line from ply on the position: every move must be a legal move of
+// the list there. Returns the number of moves made (the rest failed).
+int replay(const PvLine& line, u8 ply) {
   int made = 0;
   for (int p = ply; p < line.length; ++p) {
-    lists[p] = all_moves();
+    const MoveList list = full_list(pos());
     int i = 0;
-    while (i < lists[p].move_count && lists[p].move[i] != line.moves[p]) ++i;
-    if (i == lists[p].move_count) break;
-    const u8 index = static_cast<u8>(i), at = static_cast<u8>(p);
-    bool legal;
-    if (bitboard.colour_move == 1) {
-      make_move<WHITE>(lists[p], index, at);
-      legal = !king_attacked<WHITE>(bitboard);
-    } else {
-      make_move<BLACK>(lists[p], index, at);
-      legal = !king_attacked<BLACK>(bitboard);
-    }
+    while (i < list.move_count && list.move[i] != line.moves[p]) ++i;
+    if (i == list.move_count) break;
+    const bool legal = with_side(pos().side_to_move(), [&](auto side) {
+      make_move<side>(pos(), line.moves[p], static_cast<u8>(p));
+      return !king_attacked<side>(pos());
+    });
     ++made;
     if (!legal) break;
   }
   return made;
 }
 
-void take_back(const PvLine& line, u8 ply, int made, MoveList* lists) {
-  for (int p = ply + made - 1; p >= ply; --p) {
-    int i = 0;
-    while (lists[p].move[i] != line.moves[p]) ++i;
+void take_back(const PvLine& line, u8 ply, int made) {
+  for (int p = ply + made - 1; p >= ply; --p)
     // The side that made the move at p is the one not to move now.
-    if (bitboard.colour_move == 0) unmake_move<WHITE>(lists[p], static_cast<u8>(i), static_cast<u8>(p));
-    else unmake_move<BLACK>(lists[p], static_cast<u8>(i), static_cast<u8>(p));
-  }
+    with_side(opposite(pos().side_to_move()),
+              [&](auto side) { unmake_move<side>(pos(), line.moves[p], static_cast<u8>(p)); });
 }
 
+// Listed on a copy: the live position's undo entries hold the replayed line.
 bool no_legal_move() {
-  MoveList list = all_moves();
-  for (int i = 0; i < list.move_count; ++i) {
-    const u8 index = static_cast<u8>(i);
-    bool legal;
-    if (bitboard.colour_move == 1) {
-      make_move<WHITE>(list, index, 0);
-      legal = !king_attacked<WHITE>(bitboard);
-      unmake_move<WHITE>(list, index, 0);
-    } else {
-      make_move<BLACK>(list, index, 0);
-      legal = !king_attacked<BLACK>(bitboard);
-      unmake_move<BLACK>(list, index, 0);
-    }
-    if (legal) return false;
-  }
-  return true;
+  Position copy = pos();
+  return legal_moves(copy).empty();
 }
 
 TEST_F(PrincipalVariation, LineOfAPvSearchLeadsToTheLeafThatGaveItsScore) {
@@ -207,27 +184,26 @@ TEST_F(PrincipalVariation, LineOfAPvSearchLeadsToTheLeafThatGaveItsScore) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fen);
     load(c.fen);
-    pv_store.path[0] = 0x0BADBAD;  // the root's move, not the node's business
+    ctx().pv.path[0] = 0x0BADBAD;  // the root's move, not the node's business
     const i32 score = search_node(-INFINITE_SCORE, INFINITE_SCORE, c.depth_limit, 1, true);
-    const PvLine line = pv_store.PV_best_point;
+    const PvLine line = ctx().pv.PV_best_point;
     EXPECT_EQ(line.score_move, score);
     EXPECT_EQ(line.moves[0], 0x0BADBADu);
     ASSERT_GE(line.length, 2);
 
-    MoveList lists[PLY_TABLE];
-    const int made = replay(line, 1, lists);
+    const int made = replay(line, 1);
     EXPECT_EQ(made, line.length - 1) << "the line breaks after " << made << " moves";
     if (score > 900000 || score < -900000) {
       // Checkmate at the end of the line, scored by its length.
       EXPECT_TRUE(no_legal_move());
-      EXPECT_TRUE(bitboard.colour_move == 1 ? king_attacked<WHITE>(bitboard) : king_attacked<BLACK>(bitboard));
-      const i32 mated = bitboard.colour_move == 1 ? -MATE_SCORE + 1000 * line.length : MATE_SCORE - 1000 * line.length;
+      EXPECT_TRUE(with_side(pos().side_to_move(), [&](auto side) { return king_attacked<side>(pos()) != 0; }));
+      const i32 mated = white_to_move() ? -MATE_SCORE + 1000 * line.length : MATE_SCORE - 1000 * line.length;
       EXPECT_EQ(score, mated);
     } else {
       // A quiescence leaf standing pat.
-      EXPECT_EQ(recounted_static_score(), score);
+      EXPECT_EQ(recounted_static_score(pos()), score);
     }
-    take_back(line, 1, made, lists);
+    take_back(line, 1, made);
   }
 }
 

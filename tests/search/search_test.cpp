@@ -15,8 +15,7 @@
 
 #include <unistd.h>
 
-#include "search_fixture.h"
-#include "uci/go.h"
+#include "../support/search_support.h"
 
 using namespace search_test;
 
@@ -26,46 +25,36 @@ class MainSearch : public SearchFixture {};
 
 // A raw copy of the position record, undo stack and padding included.
 struct RecordBytes {
+  explicit RecordBytes(const Position& p) : position(p) { std::memcpy(bytes, &position.record(), sizeof bytes); }
+  bool same() const { return std::memcmp(bytes, &position.record(), sizeof bytes) == 0; }
+  const Position& position;
   unsigned char bytes[sizeof(Bitboard)];
-  RecordBytes() { std::memcpy(bytes, &bitboard, sizeof bytes); }
-  bool same() const { return std::memcmp(bytes, &bitboard, sizeof bytes) == 0; }
 };
 
 i32 mated_at(Side loser, u8 ply) { return loser == WHITE ? -MATE_SCORE + 1000 * ply : MATE_SCORE - 1000 * ply; }
 
 // The zero window a non-PV node of the side to move gets around bound.
-i32 lower(i32 bound) { return bitboard.colour_move == 1 ? bound : bound - 1; }
+i32 lower(i32 bound) { return white_to_move() ? bound : bound - 1; }
 i32 upper(i32 bound) { return lower(bound) + 1; }
 
-bool gives_check_after(const MoveList& list, int i, u8 ply) {
-  const u8 index = static_cast<u8>(i);
-  bool check;
-  if (bitboard.colour_move == 1) {
-    make_move<WHITE>(list, index, ply);
-    check = !king_attacked<WHITE>(bitboard) && king_attacked<BLACK>(bitboard);
-    unmake_move<WHITE>(list, index, ply);
-  } else {
-    make_move<BLACK>(list, index, ply);
-    check = !king_attacked<BLACK>(bitboard) && king_attacked<WHITE>(bitboard);
-    unmake_move<BLACK>(list, index, ply);
-  }
-  return check;
+bool gives_check_after(Position& pos, const MoveList& list, int i, u8 ply) {
+  return with_side(pos.side_to_move(), [&](auto side) {
+    constexpr Side them = SideTraits<side>::them;
+    make_move<side>(pos, list.move[i], ply);
+    const bool check = !king_attacked<side>(pos) && king_attacked<them>(pos);
+    unmake_move<side>(pos, list.move[i], ply);
+    return check;
+  });
 }
 
 // Key after move i of list, computed from scratch; 0 when the move is illegal.
-u64 child_key(const MoveList& list, int i, u8 ply) {
-  const u8 index = static_cast<u8>(i);
-  u64 key = 0;
-  if (bitboard.colour_move == 1) {
-    make_move<WHITE>(list, index, ply);
-    if (!king_attacked<WHITE>(bitboard)) key = fresh_key();
-    unmake_move<WHITE>(list, index, ply);
-  } else {
-    make_move<BLACK>(list, index, ply);
-    if (!king_attacked<BLACK>(bitboard)) key = fresh_key();
-    unmake_move<BLACK>(list, index, ply);
-  }
-  return key;
+u64 child_key(Position& pos, const MoveList& list, int i, u8 ply) {
+  return with_side(pos.side_to_move(), [&](auto side) {
+    make_move<side>(pos, list.move[i], ply);
+    const u64 key = king_attacked<side>(pos) ? 0 : fresh_key(pos);
+    unmake_move<side>(pos, list.move[i], ply);
+    return key;
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -80,30 +69,31 @@ TEST_F(MainSearch, NodeEnteredAfterStopReturnsZeroAndTouchesNothing) {
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 4, 1, true},
       {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", 5, 2, false},
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 3, 3, false},  // horizon: no poll either
-      {"k7/8/8/8/8/8/5PPP/1r4K1 w - - 0 1", 6, 3, true},  // mated: no line recorded
+      {"k7/8/8/8/8/8/5PPP/1r4K1 w - - 0 1", 6, 3, true},                          // mated: no line recorded
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fen);
     load(c.fen);
     at_ply(c.ply);
-    search_control.stop = 1;
-    fill(move_lists[c.ply]);
-    fill(quiesce_lists[c.ply]);
-    fill(killer1);
-    fill(killer2);
-    fill(pv_store);
-    const KeyHistory keys = key_history;
-    const RecordBytes record;
+    ctx().control.stop = 1;
+    fill(frame(c.ply).moves);
+    fill(frame(c.ply).captures);
+    fill_killers();
+    fill(ctx().pv);
+    u64 line_keys[PLY_TABLE];
+    std::memcpy(line_keys, ctx().ply_keys, sizeof line_keys);
+    const GameHistory game = engine().game();
+    const RecordBytes record(pos());
 
     EXPECT_EQ(search_node(-INFINITE_SCORE, INFINITE_SCORE, c.depth_limit, c.ply, c.pv_node), 0);
-    EXPECT_EQ(search_control.nodes, 0u);
-    EXPECT_EQ(search_control.poll_count, 0);
-    EXPECT_TRUE(untouched(move_lists[c.ply]));
-    EXPECT_TRUE(untouched(quiesce_lists[c.ply]));
-    EXPECT_TRUE(untouched(killer1));
-    EXPECT_TRUE(untouched(killer2));
-    EXPECT_TRUE(untouched(pv_store));
-    EXPECT_EQ(std::memcmp(&keys, &key_history, sizeof keys), 0);
+    EXPECT_EQ(ctx().control.nodes, 0u);
+    EXPECT_EQ(ctx().control.poll_count, 0);
+    EXPECT_TRUE(untouched(frame(c.ply).moves));
+    EXPECT_TRUE(untouched(frame(c.ply).captures));
+    EXPECT_TRUE(killers_untouched());
+    EXPECT_TRUE(untouched(ctx().pv));
+    EXPECT_EQ(std::memcmp(line_keys, ctx().ply_keys, sizeof line_keys), 0);
+    EXPECT_EQ(std::memcmp(&game, &engine().game(), sizeof game), 0);
     EXPECT_TRUE(record.same());
     EXPECT_TRUE(table_empty());
   }
@@ -127,16 +117,15 @@ TEST_F(MainSearch, MateAndStalemateScoreByPlyAndStoreNothing) {
       for (const bool pv : {true, false}) {
         SCOPED_TRACE(std::string(c.fen) + " ply " + std::to_string(ply) + (pv ? " pv" : " non-pv"));
         load(c.fen);
-        const Side mover = bitboard.colour_move == 1 ? WHITE : BLACK;
-        const i32 expected = c.mated ? mated_at(mover, ply) : 0;
-        fill(pv_store);
-        for (int p = 0; p < ply; ++p) pv_store.path[p] = 1000 + p;
+        const i32 expected = c.mated ? mated_at(pos().side_to_move(), ply) : 0;
+        fill(ctx().pv);
+        for (int p = 0; p < ply; ++p) ctx().pv.path[p] = 1000 + p;
         const i32 alpha = pv ? -INFINITE_SCORE : lower(-50), beta = pv ? INFINITE_SCORE : upper(-50);
         // Remaining depth 4: no razoring; the null move is barred.
         EXPECT_EQ(search_node(alpha, beta, ply + 4, ply, pv, c.mated, true), expected);
-        EXPECT_EQ(search_control.nodes, 0u);
+        EXPECT_EQ(ctx().control.nodes, 0u);
         EXPECT_TRUE(table_empty());
-        const PvLine& line = pv_store.PV_best_point;
+        const PvLine& line = ctx().pv.PV_best_point;
         if (pv) {
           EXPECT_EQ(line.length, ply);
           EXPECT_EQ(line.score_move, expected);
@@ -152,11 +141,9 @@ TEST_F(MainSearch, MateAndStalemateScoreByPlyAndStoreNothing) {
 // ---------------------------------------------------------------------------
 // Repetition
 
-// A table entry that cuts off a non-PV node of the live position at once.
-void store_cutting_entry(i32 score) {
-  hash_table.save_hash_score(Hash::lock_of(bitboard.hash_key), score, HASH_TYPE_CUTOFF, 60,
-                             hash_table.index_of(bitboard.hash_key));
-}
+// A table entry that cuts off a non-PV node of the position at once (into an
+// empty record: a store of remaining depth 60).
+void store_cutting_entry(i32 score) { table().store_score(pos().key(), score, HASH_TYPE_CUTOFF, 0, 60); }
 
 TEST_F(MainSearch, RepetitionOnTheLineScoresZeroBeforeTheProbe) {
   const struct {
@@ -171,35 +158,33 @@ TEST_F(MainSearch, RepetitionOnTheLineScoresZeroBeforeTheProbe) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.ply) + " repeats " + std::to_string(c.earlier));
     load(c.fen);
-    const bool white = bitboard.colour_move == 1;
     // For White the cut-off needs an entry at or above beta, for Black at or below alpha.
-    const i32 cut = white ? 12345 : -12345;
+    const i32 cut = white_to_move() ? 12345 : -12345;
     store_cutting_entry(cut);
-    auto node = [&](i32 alpha, i32 beta, bool pv) {
-      key_history.ply_keys[c.ply] = bitboard.hash_key;
-      return white ? search_white(alpha, beta, c.ply + 5, c.ply, MOVE_SIMPLE, pv, false, false)
-                   : search_black(alpha, beta, c.ply + 5, c.ply, MOVE_SIMPLE, pv, false, false);
+    auto node = [&](i32 alpha, i32 beta, NodeKind kind) {
+      ctx().ply_key(c.ply) = pos().key();
+      return enter(kind, alpha, beta, static_cast<u8>(c.ply + 5), c.ply);
     };
 
     // Without the earlier occurrence the entry settles the node.
-    key_history.ply_keys[0] = 0;
-    EXPECT_EQ(node(lower(0), upper(0), false), cut);
+    ctx().ply_key(0) = 0;
+    EXPECT_EQ(node(lower(0), upper(0), NodeKind::NON_PV), cut);
 
-    key_history.ply_keys[c.earlier] = bitboard.hash_key;
-    fill(move_lists[c.ply]);
-    EXPECT_EQ(node(lower(0), upper(0), false), 0);
-    EXPECT_EQ(search_control.nodes, 0u);
-    EXPECT_TRUE(untouched(move_lists[c.ply]));
+    ctx().ply_key(c.earlier) = pos().key();
+    fill(frame(c.ply).moves);
+    EXPECT_EQ(node(lower(0), upper(0), NodeKind::NON_PV), 0);
+    EXPECT_EQ(ctx().control.nodes, 0u);
+    EXPECT_TRUE(untouched(frame(c.ply).moves));
 
     // A PV node records the line up to its ply with score 0.
-    fill(pv_store);
-    for (int p = 0; p < c.ply; ++p) pv_store.path[p] = 2000 + p;
-    EXPECT_EQ(node(-INFINITE_SCORE, INFINITE_SCORE, true), 0);
-    const PvLine& line = pv_store.PV_best_point;
+    fill(ctx().pv);
+    for (int p = 0; p < c.ply; ++p) ctx().pv.path[p] = 2000 + p;
+    EXPECT_EQ(node(-INFINITE_SCORE, INFINITE_SCORE, NodeKind::PV), 0);
+    const PvLine& line = ctx().pv.PV_best_point;
     EXPECT_EQ(line.length, c.ply);
     EXPECT_EQ(line.score_move, 0);
     for (int p = 0; p < c.ply; ++p) EXPECT_EQ(line.moves[p], static_cast<Move>(2000 + p));
-    EXPECT_EQ(search_control.nodes, 0u);
+    EXPECT_EQ(ctx().control.nodes, 0u);
   }
 }
 
@@ -221,18 +206,13 @@ TEST_F(MainSearch, ShallowPliesCompareWithTheGameAndDeepOnesDoNot) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     load(kStart, kShuffle);
-    ASSERT_EQ(key_history.game_keys_last, 5);
-    std::vector<std::string> moves;
-    for (std::string rest = c.line; !rest.empty();) {
-      const std::size_t space = rest.find(' ');
-      moves.push_back(rest.substr(0, space));
-      rest = space == std::string::npos ? "" : rest.substr(space + 1);
-    }
+    ASSERT_EQ(engine().game().game_keys_last, 5);
+    const std::vector<std::string> moves = words(c.line);
     MoveList scratch;
     for (std::size_t i = 0; i < moves.size(); ++i) play(moves[i], static_cast<u8>(i), scratch);
     const u8 ply = static_cast<u8>(moves.size());
-    ASSERT_EQ(bitboard.hash_key, key_history.game_keys[3]);
-    const i32 cut = bitboard.colour_move == 1 ? 12345 : -12345;
+    ASSERT_EQ(pos().key(), engine().game().game_keys[3]);
+    const i32 cut = white_to_move() ? 12345 : -12345;
     store_cutting_entry(cut);
     EXPECT_EQ(search_node(lower(0), upper(0), ply + 5, ply, false), c.repetition ? 0 : cut);
   }
@@ -249,47 +229,41 @@ TEST_F(MainSearch, CutOffRecordsAKillerUnlessByAPlainCapture) {
     const char* move;
     bool killer;
   } cases[] = {
-      {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", false},
-      {"4k3/8/8/3p4/4P3/8/8/4K3 b - - 0 1", "d5e4", false},
-      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", true},
-      {"4k3/8/8/8/8/8/p7/4K3 b - - 0 1", "a2a1n", true},
-      {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8q", true},
-      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", true},
-      {"4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1", "d4e3", true},
-      {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", true},
-      {"r3k3/8/8/8/8/8/8/4K3 b q - 0 1", "e8c8", true},
-      {"4k3/8/8/8/8/8/8/4K2R w - - 0 1", "h1h2", true},
+      {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", false}, {"4k3/8/8/3p4/4P3/8/8/4K3 b - - 0 1", "d5e4", false},
+      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", true},    {"4k3/8/8/8/8/8/p7/4K3 b - - 0 1", "a2a1n", true},
+      {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8q", true},  {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", true},
+      {"4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1", "d4e3", true},  {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", true},
+      {"r3k3/8/8/8/8/8/8/4K3 b q - 0 1", "e8c8", true},     {"4k3/8/8/8/8/8/8/4K2R w - - 0 1", "h1h2", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.fen) + " " + c.move);
     load(c.fen);
-    const Move move = find_move(c.move);
+    const Move move = find_move(pos(), c.move);
     ASSERT_NE(move, 0u);
     make_hash_move(move);  // searched first
-    killer1[1] = kOldKiller1;
-    killer2[1] = kOldKiller2;
+    frame(1).killer1 = kOldKiller1;
+    frame(1).killer2 = kOldKiller2;
     // A window that the first legal move always leaves on the far side.
-    const bool white = bitboard.colour_move == 1;
-    const i32 alpha = white ? -INFINITE_SCORE : INFINITE_SCORE - 1, beta = alpha + 1;
+    const i32 alpha = white_to_move() ? -INFINITE_SCORE : INFINITE_SCORE - 1, beta = alpha + 1;
     search_node(alpha, beta, 2, 1, true);
-    EXPECT_EQ(killer1[1], c.killer ? move : kOldKiller1);
-    EXPECT_EQ(killer2[1], c.killer ? kOldKiller1 : kOldKiller2);
+    EXPECT_EQ(frame(1).killer1, c.killer ? move : kOldKiller1);
+    EXPECT_EQ(frame(1).killer2, c.killer ? kOldKiller1 : kOldKiller2);
     // Cut off by that move, and stored so under the node's own key.
-    EXPECT_TRUE(move_stored(bitboard.hash_key));
-    EXPECT_EQ(entry_of(bitboard.hash_key).best_move, move);
-    EXPECT_EQ(entry_of(bitboard.hash_key).score_type, HASH_TYPE_CUTOFF);
+    EXPECT_TRUE(move_stored(pos().key()));
+    EXPECT_EQ(entry_of(pos().key()).best_move, move);
+    EXPECT_EQ(entry_of(pos().key()).score_type, HASH_TYPE_CUTOFF);
   }
 }
 
 TEST_F(MainSearch, CutOffByTheFirstKillerLeavesBothTables) {
   load("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
-  const Move castle = find_move("e1g1");
-  killer1[1] = castle;
-  killer2[1] = kOldKiller2;
+  const Move castle = find_move(pos(), "e1g1");
+  frame(1).killer1 = castle;
+  frame(1).killer2 = kOldKiller2;
   search_node(-INFINITE_SCORE, -INFINITE_SCORE + 1, 2, 1, true);
-  EXPECT_EQ(entry_of(bitboard.hash_key).best_move, castle);  // the killer came first and cut off
-  EXPECT_EQ(killer1[1], castle);
-  EXPECT_EQ(killer2[1], kOldKiller2);
+  EXPECT_EQ(entry_of(pos().key()).best_move, castle);  // the killer came first and cut off
+  EXPECT_EQ(frame(1).killer1, castle);
+  EXPECT_EQ(frame(1).killer2, kOldKiller2);
 }
 
 // ---------------------------------------------------------------------------
@@ -301,26 +275,27 @@ constexpr const char* kBlackAhead = "q3k2r/8/8/8/8/8/PPPP4/4K3 b - - 0 1";
 
 // The null move of the side to move made by hand: pass, search the opponent
 // with the zero window at depth_limit - 3 one ply down without null moves,
-// and put the position, the key and the node count back.
+// and put the position, the key and the node count back. The pass is written
+// on the record itself, apart from the engine's own null move.
 i32 hand_null_search(i32 bound, u8 depth_limit, u8 ply) {
-  Bitboard& b = bitboard;
+  Bitboard& b = pos().record();
   const u8 yes = b.taking_passage_yes, x = b.taking_passage_x, y = b.taking_passage_y;
-  const u64 key = b.hash_key, nodes = search_control.nodes;
-  const bool white = b.colour_move == 1;
+  const u64 key = b.hash_key, nodes = ctx().control.nodes;
+  const bool white = white_to_move();
   if (yes) b.hash_key ^= en_passant_key(x, y);
   b.hash_key ^= key_colour_move;
   b.taking_passage_yes = b.taking_passage_x = b.taking_passage_y = 0;
   b.colour_move ^= 1;
   const u8 child = static_cast<u8>(ply + 1), limit = static_cast<u8>(depth_limit - 3);
-  key_history.ply_keys[child] = b.hash_key;
-  const i32 s = white ? search_black(bound, bound + 1, limit, child, MOVE_SIMPLE, false, false, true)
-                      : search_white(bound - 1, bound, limit, child, MOVE_SIMPLE, false, false, true);
+  ctx().ply_key(child) = b.hash_key;
+  const i32 s = white ? enter(NodeKind::NO_NULL, bound, bound + 1, limit, child)
+                      : enter(NodeKind::NO_NULL, bound - 1, bound, limit, child);
   b.taking_passage_yes = yes;
   b.taking_passage_x = x;
   b.taking_passage_y = y;
   b.colour_move ^= 1;
   b.hash_key = key;
-  search_control.nodes = nodes;
+  ctx().control.nodes = nodes;
   return s;
 }
 
@@ -328,23 +303,23 @@ TEST_F(MainSearch, NullMoveCutOffCountsNoNodesAtRemainingDepthFive) {
   for (const char* fen : {kWhiteAhead, kBlackAhead}) {
     SCOPED_TRACE(fen);
     load(fen);
-    const bool white = bitboard.colour_move == 1;
+    const bool white = white_to_move();
     const i32 bound = white ? -1000 : 1000;  // hopeless for the side behind
     at_ply(2);
-    fill(move_lists[2]);
+    fill(frame(2).moves);
     Bitboard before;
-    copy_bitboard(before, bitboard);
+    copy_bitboard(before, pos().record());
     // Fail-hard: the null move answers the far bound itself, before any move is generated.
     EXPECT_EQ(search_node(lower(bound), upper(bound), 7, 2, false), white ? upper(bound) : lower(bound));
-    EXPECT_EQ(search_control.nodes, 0u);
-    EXPECT_TRUE(untouched(move_lists[2]));
-    EXPECT_TRUE(same_position(before, bitboard));
+    EXPECT_EQ(ctx().control.nodes, 0u);
+    EXPECT_TRUE(untouched(frame(2).moves));
+    EXPECT_TRUE(same_position(before, pos().record()));
     // No verification either: the horizon nodes are those of the null-move search alone.
-    const u16 horizon_nodes = search_control.poll_count;
+    const u16 horizon_nodes = ctx().control.poll_count;
     load(fen);
     at_ply(2);
     hand_null_search(bound, 7, 2);
-    EXPECT_EQ(search_control.poll_count, horizon_nodes);
+    EXPECT_EQ(ctx().control.poll_count, horizon_nodes);
   }
 }
 
@@ -369,13 +344,13 @@ TEST_F(MainSearch, NullMoveIsTriedOnlyUnderAllItsConditions) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     load(kWhiteAhead);
-    search_control.null_move_on = c.null_move_on;
+    ctx().control.null_move_on = c.null_move_on;
     const i32 result = search_node(-1000, -999, 7, 2, c.pv_node, c.in_check, c.no_null, c.last_kind);
     if (c.tried) {
       EXPECT_EQ(result, -999);
-      EXPECT_EQ(search_control.nodes, 0u);
+      EXPECT_EQ(ctx().control.nodes, 0u);
     } else {
-      EXPECT_GT(search_control.nodes, 0u);  // the move loop ran
+      EXPECT_GT(ctx().control.nodes, 0u);  // the move loop ran
     }
   }
 }
@@ -401,58 +376,56 @@ TEST_F(MainSearch, NodesCountNothingOfTheNullMoveSubtreeButTheVerification) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fen);
     load(c.fen);
-    const bool white = bitboard.colour_move == 1;
+    const bool white = white_to_move();
     const i32 alpha = white ? c.bound : c.bound - 1, beta = alpha + 1;
     const u8 ply = 2;
     const i32 result = search_node(alpha, beta, c.depth_limit, ply, false);
-    const u64 with_null = search_control.nodes;
+    const u64 with_null = ctx().control.nodes;
     EXPECT_GT(with_null, 0u);
 
     // The same from an empty table: the null-move search by hand, then what
     // the node does after it (the verification, or the node without its null move).
-    hash_table.clear_hash();
+    table().clear_hash();
     reset_control();
     at_ply(ply);
     const i32 s = hand_null_search(white ? alpha : beta, c.depth_limit, ply);
-    EXPECT_EQ(search_control.nodes, 0u);
+    EXPECT_EQ(ctx().control.nodes, 0u);
     EXPECT_EQ(white ? s >= beta : s <= alpha, c.succeeds);
     if (c.succeeds) {
       EXPECT_EQ(result, white ? beta : alpha);
       const u8 limit = static_cast<u8>(c.depth_limit - 5);
-      const i32 v = white ? search_white(beta - 1, beta, limit, ply, MOVE_SIMPLE, false, false, true)
-                          : search_black(alpha, alpha + 1, limit, ply, MOVE_SIMPLE, false, false, true);
+      const i32 v = white ? enter(NodeKind::NO_NULL, beta - 1, beta, limit, ply)
+                          : enter(NodeKind::NO_NULL, alpha, alpha + 1, limit, ply);
       EXPECT_TRUE(white ? v >= beta : v <= alpha);
     } else {
       // A plain capture before the node bars its null move and nothing else.
       EXPECT_EQ(search_node(alpha, beta, c.depth_limit, ply, false, false, false, MOVE_CAPTURE), result);
     }
-    EXPECT_EQ(search_control.nodes, with_null);
+    EXPECT_EQ(ctx().control.nodes, with_null);
   }
 }
 
 TEST_F(MainSearch, NullMoveWritesItsKeyIntoTheNextPlySlot) {
   const char* fens[] = {
-      kWhiteAhead,
-      kBlackAhead,
+      kWhiteAhead, kBlackAhead,
       "4k3/ppp5/8/3pP3/8/8/8/Q3K2R w - d6 0 1",  // the en passant terms come out
   };
   for (const char* fen : fens) {
     SCOPED_TRACE(fen);
     load(fen);
     // The key of the position after the pass, from scratch.
-    Bitboard saved;
-    copy_bitboard(saved, bitboard);
-    bitboard.colour_move ^= 1;
-    bitboard.taking_passage_yes = bitboard.taking_passage_x = bitboard.taking_passage_y = 0;
-    const u64 passed = fresh_key();
-    copy_bitboard(bitboard, saved);
+    Position passed_position = pos();
+    Bitboard& b = passed_position.record();
+    b.colour_move ^= 1;
+    b.taking_passage_yes = b.taking_passage_x = b.taking_passage_y = 0;
+    const u64 passed = fresh_key(passed_position);
 
-    const bool white = bitboard.colour_move == 1;
+    const bool white = white_to_move();
     const i32 bound = white ? -1000 : 1000;
-    key_history.ply_keys[3] = 0x5157A1E;  // a sibling's key left behind
+    ctx().ply_key(3) = 0x5157A1E;  // a sibling's key left behind
     EXPECT_EQ(search_node(lower(bound), upper(bound), 7, 2, false), white ? upper(bound) : lower(bound));
-    EXPECT_EQ(search_control.nodes, 0u);  // nothing but the null move ran at ply 2
-    EXPECT_EQ(key_history.ply_keys[3], passed);
+    EXPECT_EQ(ctx().control.nodes, 0u);  // nothing but the null move ran at ply 2
+    EXPECT_EQ(ctx().ply_key(3), passed);
   }
 }
 
@@ -471,11 +444,11 @@ struct ChildDepth {
 std::vector<ChildDepth> child_depths(const MoveList& list, u8 ply) {
   std::vector<ChildDepth> out;
   for (int i = 0; i < list.move_count; ++i) {
-    const u64 key = child_key(list, i, ply);
+    const u64 key = child_key(pos(), list, i, ply);
     if (!key) continue;
     const HashEntry& e = entry_of(key);
     out.push_back({move_text(list.move[i]), e.score_lock == Hash::lock_of(key) ? e.score_depth : -1,
-                   gives_check_after(list, i, ply)});
+                   gives_check_after(pos(), list, i, ply)});
   }
   return out;
 }
@@ -485,11 +458,11 @@ class Reductions : public MainSearch {
   // The ordered list of the node and the depth of every legal child.
   std::vector<ChildDepth> search_quiet_node(const char* fen, bool in_check, Move killer = 0) {
     load(fen);
-    search_control.null_move_on = 0;
-    killer1[1] = kOldKiller1;
-    killer2[1] = killer;
+    ctx().control.null_move_on = 0;
+    frame(1).killer1 = kOldKiller1;
+    frame(1).killer2 = killer;
     search_node(3000, 3001, 7, 1, false, in_check);
-    return child_depths(move_lists[1], 1);
+    return child_depths(frame(1).moves, 1);
   }
 };
 
@@ -513,12 +486,12 @@ TEST_F(Reductions, LateQuietMovesAreReducedButNotTheFirstOrChecks) {
 
 TEST_F(Reductions, AKillerIsNotReduced) {
   const std::vector<ChildDepth> plain = search_quiet_node(kQuiet, false);
-  const Move second = move_lists[1].move[1];
+  const Move second = frame(1).moves.move[1];
   ASSERT_FALSE(plain[1].check);
   ASSERT_EQ(plain[1].stored, 4);
   // Without captures the second killer goes to position 1, where it already is.
   const std::vector<ChildDepth> with_killer = search_quiet_node(kQuiet, false, second);
-  ASSERT_EQ(move_lists[1].move[1], second);
+  ASSERT_EQ(frame(1).moves.move[1], second);
   EXPECT_EQ(with_killer[1].stored, 5);
   for (std::size_t i = 2; i < with_killer.size(); ++i)
     if (!with_killer[i].check) {
@@ -542,7 +515,7 @@ constexpr const char* kKiwipeteBlack = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p
 TEST_F(MainSearch, PlyHundredIsAHorizonAndAQuiescenceLeafWhateverRemains) {
   for (const char* fen : {kKiwipete, kKiwipeteBlack}) {
     load(fen);
-    const i32 s = recounted_static_score();
+    const i32 s = recounted_static_score(pos());
     const struct {
       i32 alpha, beta;
       bool pv_node, recorded;
@@ -554,17 +527,17 @@ TEST_F(MainSearch, PlyHundredIsAHorizonAndAQuiescenceLeafWhateverRemains) {
     };
     for (const auto& w : windows) {
       SCOPED_TRACE(std::string(fen) + " window " + std::to_string(w.alpha - s) + ".." + std::to_string(w.beta - s));
-      fill(move_lists[MAX_PLY]);
-      fill(quiesce_lists[MAX_PLY]);
-      fill(pv_store);
-      for (int p = 0; p < MAX_PLY; ++p) pv_store.path[p] = 3000 + p;
-      search_control.poll_count = 7;
+      fill(frame(MAX_PLY).moves);
+      fill(frame(MAX_PLY).captures);
+      fill(ctx().pv);
+      for (int p = 0; p < MAX_PLY; ++p) ctx().pv.path[p] = 3000 + p;
+      ctx().control.poll_count = 7;
       EXPECT_EQ(search_node(w.alpha, w.beta, 150, MAX_PLY, w.pv_node), s);
-      EXPECT_EQ(search_control.poll_count, 8);  // polled as a horizon node
-      EXPECT_EQ(search_control.nodes, 0u);
-      EXPECT_TRUE(untouched(move_lists[MAX_PLY]));
-      EXPECT_TRUE(untouched(quiesce_lists[MAX_PLY]));  // stood pat with captures on the board
-      const PvLine& line = pv_store.PV_best_point;
+      EXPECT_EQ(ctx().control.poll_count, 8);  // polled as a horizon node
+      EXPECT_EQ(ctx().control.nodes, 0u);
+      EXPECT_TRUE(untouched(frame(MAX_PLY).moves));
+      EXPECT_TRUE(untouched(frame(MAX_PLY).captures));  // stood pat with captures on the board
+      const PvLine& line = ctx().pv.PV_best_point;
       if (w.recorded) {
         EXPECT_EQ(line.length, MAX_PLY);
         EXPECT_EQ(line.score_move, s);
@@ -583,17 +556,17 @@ TEST_F(MainSearch, LinesThatWouldRunPastTheTablesEndAtTheLastPly) {
     SCOPED_TRACE(fen);
     load(fen);
     Bitboard before;
-    copy_bitboard(before, bitboard);
-    fill(move_lists[MAX_PLY]);
-    fill(quiesce_lists[MAX_PLY]);
-    fill(move_lists[MAX_PLY - 1]);
+    copy_bitboard(before, pos().record());
+    fill(frame(MAX_PLY).moves);
+    fill(frame(MAX_PLY).captures);
+    fill(frame(MAX_PLY - 1).moves);
     const i32 score = search_node(-INFINITE_SCORE, INFINITE_SCORE, 150, 97, true);
-    EXPECT_FALSE(untouched(move_lists[MAX_PLY - 1]));  // the last interior ply was reached
-    EXPECT_TRUE(untouched(move_lists[MAX_PLY]));
-    EXPECT_TRUE(untouched(quiesce_lists[MAX_PLY]));
-    EXPECT_TRUE(same_position(before, bitboard));
-    EXPECT_LE(pv_store.PV_best_point.length, MAX_PLY);
-    EXPECT_EQ(pv_store.PV_best_point.score_move, score);
+    EXPECT_FALSE(untouched(frame(MAX_PLY - 1).moves));  // the last interior ply was reached
+    EXPECT_TRUE(untouched(frame(MAX_PLY).moves));
+    EXPECT_TRUE(untouched(frame(MAX_PLY).captures));
+    EXPECT_TRUE(same_position(before, pos().record()));
+    EXPECT_LE(ctx().pv.PV_best_point.length, MAX_PLY);
+    EXPECT_EQ(ctx().pv.PV_best_point.score_move, score);
   }
 }
 
@@ -604,12 +577,12 @@ TEST_F(MainSearch, HorizonNodePollsOnlyOncePastFiftyThousand) {
   const int kept = dup(STDIN_FILENO);
   dup2(fds[0], STDIN_FILENO);
   load("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
-  search_control.poll_count = 50000;
+  ctx().control.poll_count = 50000;
   search_node(-INFINITE_SCORE, INFINITE_SCORE, 3, 3, false);
-  EXPECT_EQ(search_control.poll_count, 50001);  // counted, not polled
+  EXPECT_EQ(ctx().control.poll_count, 50001);  // counted, not polled
   search_node(-INFINITE_SCORE, INFINITE_SCORE, 3, 3, false);
-  EXPECT_EQ(search_control.poll_count, 1);  // polled, then counted
-  EXPECT_EQ(search_control.stop, 0);
+  EXPECT_EQ(ctx().control.poll_count, 1);  // polled, then counted
+  EXPECT_EQ(ctx().control.stop, 0);
   dup2(kept, STDIN_FILENO);
   close(kept);
   close(fds[0]);
@@ -621,8 +594,8 @@ TEST_F(MainSearch, HorizonNodePollsOnlyOncePastFiftyThousand) {
 
 // Stops the search at the given main-search node (the wall-clock deadline is long past).
 void stop_after_nodes(u16 count) {
-  search_control.deadline_us = 1;
-  search_control.deadline_interval = count;
+  ctx().control.deadline_us = 1;
+  ctx().control.deadline_interval = count;
 }
 
 TEST_F(MainSearch, NothingIsStoredInTheTableOrTheKillersOnceTheStopIsSet) {
@@ -631,35 +604,37 @@ TEST_F(MainSearch, NothingIsStoredInTheTableOrTheKillersOnceTheStopIsSet) {
   // returned after the stop cut off.
   constexpr const char* fen = "4k3/pp6/8/8/8/P7/P7/4K3 w - - 0 1";
   load(fen);
-  search_control.null_move_on = 0;
+  ctx().control.null_move_on = 0;
   EXPECT_LE(search_node(-11, -10, 6, 1, false), -11);
-  EXPECT_GT(search_control.poll_count, 20);
-  EXPECT_TRUE(score_stored(bitboard.hash_key));
+  EXPECT_GT(ctx().control.poll_count, 20);
+  EXPECT_TRUE(score_stored(pos().key()));
 
   load(fen);
-  search_control.null_move_on = 0;
+  ctx().control.null_move_on = 0;
   stop_after_nodes(10);
   EXPECT_EQ(search_node(-11, -10, 6, 1, false), 0);
-  EXPECT_EQ(search_control.stop, 1);
-  EXPECT_GT(search_control.nodes, 1u);
-  EXPECT_FALSE(score_stored(bitboard.hash_key));
-  EXPECT_FALSE(move_stored(bitboard.hash_key));
-  EXPECT_EQ(killer1[1], 0u);
-  EXPECT_EQ(killer2[1], 0u);
+  EXPECT_EQ(ctx().control.stop, 1);
+  EXPECT_GT(ctx().control.nodes, 1u);
+  EXPECT_FALSE(score_stored(pos().key()));
+  EXPECT_FALSE(move_stored(pos().key()));
+  EXPECT_EQ(frame(1).killer1, 0u);
+  EXPECT_EQ(frame(1).killer2, 0u);
 }
 
 TEST_F(MainSearch, RootStoresNothingAfterTheStop) {
   for (const bool stopped : {false, true}) {
     SCOPED_TRACE(stopped ? "stopped" : "complete");
     load("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
-    root_key = bitboard.hash_key;
-    root_list = all_moves();
+    // The preparation set the root's key and generated its list.
+    const u64 root_key = ctx().root_key;
+    ASSERT_EQ(root_key, pos().key());
+    ASSERT_EQ(texts(ctx().root_list), texts(full_list(pos())));
     if (stopped) stop_after_nodes(20);
     testing::internal::CaptureStdout();
-    root_search_white(4);
+    root_search(ctx(), 4);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
-    EXPECT_EQ(search_control.stop, stopped ? 1 : 0);
+    EXPECT_EQ(ctx().control.stop, stopped ? 1 : 0);
     EXPECT_EQ(score_stored(root_key), !stopped);
     EXPECT_EQ(move_stored(root_key), !stopped);
     if (!stopped) {
@@ -700,8 +675,8 @@ TEST_F(Tactics, MatesAndAWonPieceAtTheirDepth) {
       {"back-rank mate in 1, Black", "4r1k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", 1, "e8e1"},
       {"queen takes f7 mate", "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", 2, "h5f7"},
       {"queen takes f2 mate", "rnb1k1nr/pppp1ppp/8/2b1p3/4P2q/2N2N2/PPPP1PPP/R1BQKB1R b KQkq - 4 4", 2, "h4f2"},
-      {"mate in 2: knight check, bishop mates",
-       "r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", 5, "d5f6"},
+      {"mate in 2: knight check, bishop mates", "r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", 5,
+       "d5f6"},
       {"mate in 2, Black", "r2Bk2r/ppp2ppp/3p4/2bNp3/2Pnn1b1/3P4/PP2NPPP/R2QKB1R b KQkq - 1 1", 5, "d4f3"},
       {"mate in 3: double check, queen sacrifice, smothered", "r5k1/5Npp/8/8/2Q5/8/6PP/7K w - - 0 1", 6, "f7h6"},
       {"smothered mate in 3, Black", "7k/6pp/8/2q5/8/8/5nPP/R5K1 b - - 0 1", 6, "f2h3"},
@@ -712,7 +687,7 @@ TEST_F(Tactics, MatesAndAWonPieceAtTheirDepth) {
     SCOPED_TRACE(c.what);
     load(c.fen);
     testing::internal::CaptureStdout();
-    go_command("go depth " + std::to_string(c.depth));
+    engine().run_line("go depth " + std::to_string(c.depth));
     const std::string out = testing::internal::GetCapturedStdout();
     const std::size_t at = out.rfind("bestmove ");
     ASSERT_NE(at, std::string::npos) << out;

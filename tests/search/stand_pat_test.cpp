@@ -5,21 +5,20 @@
 #include <cstdio>
 #include <string>
 
-#include "search_fixture.h"
+#include "../support/search_support.h"
 
 namespace {
 
 int nodes_seen = 0;
 int mismatches = 0;
 
-void check_stand_pat(i32 stand_pat) {
+void check_stand_pat(const Position& pos, i32 stand_pat) {
   ++nodes_seen;
-  if (stand_pat != search_test::recounted_static_score()) ++mismatches;
+  if (stand_pat != test_support::recounted_static_score(pos)) ++mismatches;
 }
 
 TEST(StandPat, EqualsTheRecountedStaticScoreAtEveryQuiescenceNode) {
-  init_zobrist_keys();
-  hash_table.init_hash();
+  Engine engine;  // the first position command sets up the keys and the table
   const char* positions[] = {
       "position startpos moves e2e4 d7d5 e4d5 d8d5 b1c3",
       "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
@@ -29,10 +28,10 @@ TEST(StandPat, EqualsTheRecountedStaticScoreAtEveryQuiescenceNode) {
   };
   quiesce_observer = check_stand_pat;
   for (const char* position : positions) {
-    hash_table.clear_hash();
-    position_command(position);
+    engine.run_line(position);
+    engine.table().clear_hash();
     testing::internal::CaptureStdout();
-    go_command("go depth 4");
+    engine.run_line("go depth 4");
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("bestmove"), std::string::npos) << position;
   }

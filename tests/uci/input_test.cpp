@@ -73,16 +73,16 @@ TEST(InputWaiting, SeesLinesAndTheEndWithoutConsuming) {
   dup2(fds[0], STDIN_FILENO);
   close(fds[0]);
 
-  EXPECT_FALSE(input_waiting());
+  EXPECT_FALSE(StdinInput::input_waiting());
   ASSERT_EQ(write(fds[1], "x\n", 2), 2);
-  EXPECT_TRUE(input_waiting());
-  EXPECT_TRUE(input_waiting());  // nothing was taken
+  EXPECT_TRUE(StdinInput::input_waiting());
+  EXPECT_TRUE(StdinInput::input_waiting());  // nothing was taken
   FdByteSource source{STDIN_FILENO};
   EXPECT_EQ(source(), 'x');
   EXPECT_EQ(source(), '\n');
-  EXPECT_FALSE(input_waiting());
+  EXPECT_FALSE(StdinInput::input_waiting());
   close(fds[1]);
-  EXPECT_TRUE(input_waiting());  // the end of input counts as readable
+  EXPECT_TRUE(StdinInput::input_waiting());  // the end of input counts as readable
 
   dup2(saved, STDIN_FILENO);
   close(saved);

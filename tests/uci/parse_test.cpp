@@ -6,7 +6,7 @@
 #include <climits>
 #include <string>
 
-#include "uci/command_loop.h"
+#include "uci/engine.h"
 
 static_assert(parse_decimal(" -12x") == -12);
 
@@ -62,6 +62,5 @@ TEST(ParseHashOption, TakesTheNumberOneSeparatorAfterTheFirstMatch) {
       {"setoption name Hash value 16\r", 16},
       {std::string(40000, 'x') + "Hash value 9", 9},  // far past a 16-bit position
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(parse_hash_option(c.line), c.expected) << c.line.substr(0, 60);
+  for (const auto& c : cases) EXPECT_EQ(parse_hash_option(c.line), c.expected) << c.line.substr(0, 60);
 }

@@ -20,8 +20,8 @@ int moves_before_the_flag(int start_ms, double delay_ms) {
     GoParams p;
     reset_go_params(p);
     parse_go_parameters(line, p);
-    const TimeBudget b = compute_time_budget(p, 1, static_cast<u16>(2 * moves));
-    clock_ms -= 1000 * b.deadline + delay_ms;
+    const SearchLimits limits = compute_time_budget(p, WHITE, static_cast<u16>(2 * moves));
+    clock_ms -= 1000 * limits.deadline.value() + delay_ms;
     if (clock_ms < 0) break;
     ++moves;
   }
@@ -38,5 +38,5 @@ TEST(ClockReserve, SuddenDeathOutlastsTheDelaysOfABusyMachine) {
   EXPECT_GE(moves_before_the_flag(1000, 3.0), 60);
   EXPECT_GE(moves_before_the_flag(1000, 2.0), 90);
   // Once the clock is at the reserve, only the delays spend it.
-  EXPECT_GE(moves_before_the_flag(static_cast<int>(1000 * CLOCK_RESERVE), 3.0), 49);
+  EXPECT_GE(moves_before_the_flag(static_cast<int>(1000 * uci_params::CLOCK_RESERVE), 3.0), 49);
 }
