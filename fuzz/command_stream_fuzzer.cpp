@@ -12,16 +12,17 @@
 #include <string>
 #include <string_view>
 
+#include "../tests/support/board_support.h"
+#include "board/keys.h"
 #include "board/make_move.h"
 #include "board/move_text.h"
 #include "hash/hash_table.h"
-#include "hash/zobrist.h"
 #include "movegen/attacks.h"
 #include "movegen/generate.h"
-#include "uci/command_loop.h"
+#include "uci/engine.h"
 #include "uci/go.h"
 #include "uci/input.h"
-#include "uci/report.h"
+#include "uci/params.h"
 
 namespace {
 
@@ -36,6 +37,11 @@ char buffer[LINE_BUFFER_SIZE];
 char* output_data = nullptr;
 std::size_t output_size = 0;
 const std::string* current_line = nullptr;
+
+Engine& engine() {
+  static Engine instance;
+  return instance;
+}
 
 [[noreturn]] void fail(const char* what, std::string_view detail = {}) {
   std::fprintf(stderr, "command stream fuzzer: %s", what);
@@ -58,28 +64,11 @@ std::string_view take_output() {
 }
 
 // The record's own consistency: occupancy words, piece sets and the
-// piece-by-square arrays tell the same story, square by square.
+// piece-by-square arrays tell the same story, square by square; the side,
+// castling and en passant bytes hold values a position can have.
 void check_record(const Bitboard& b) {
-  u64 white = 0, black = 0;
-  for (int code = PAWN; code <= KING; ++code) {
-    check((white & b.white_piece[code]) == 0, "two White piece sets share a square");
-    check((black & b.black_piece[code]) == 0, "two Black piece sets share a square");
-    white |= b.white_piece[code];
-    black |= b.black_piece[code];
-  }
-  check(b.white_piece[0] == 0 && b.black_piece[0] == 0, "piece set 0 is not empty");
-  check(white == b.all_white_piece, "White pieces differ from all_white_piece");
-  check(black == b.all_black_piece, "Black pieces differ from all_black_piece");
-  check((white & black) == 0, "a square holds pieces of both colours");
-  check((white | black) == b.all_piece, "piece sets differ from all_piece");
-  for (int s = 0; s < 64; ++s) {
-    const u8 w = b.white_name_from_coord[s], k = b.black_name_from_coord[s];
-    check(w <= KING && k <= KING, "piece code out of range");
-    check(w == 0 ? !(white & square_bit[s]) : (b.white_piece[w] & square_bit[s]) != 0,
-          "white_name_from_coord disagrees with the bitboards", square_text(s));
-    check(k == 0 ? !(black & square_bit[s]) : (b.black_piece[k] & square_bit[s]) != 0,
-          "black_name_from_coord disagrees with the bitboards", square_text(s));
-  }
+  const std::string fault = test_support::record_fault(b);
+  check(fault.empty(), "inconsistent record", fault);
   check(b.colour_move <= 1, "side to move is neither 0 nor 1");
   check(b.castling_K <= 1 && b.castling_Q <= 1 && b.castling_k <= 1 && b.castling_q <= 1,
         "castling byte is neither 0 nor 1");
@@ -90,18 +79,14 @@ void check_record(const Bitboard& b) {
   }
 }
 
-bool is_promotion(u32 kind) { return kind >= MOVE_PROMOTION_KNIGHT; }
-
 // Every generated move starts on a square of the mover's piece, lands on
 // the board inside the piece's reach and takes only what stands there.
-template <Side S>
-void check_generation(const Bitboard& b) {
+template <Side S> void check_generation(Position& pos) {
   using Us = SideTraits<S>;
-  using Them = SideTraits<Us::them>;
   static MoveList list;
-  generate_captures<S>(list, b);
+  generate_captures<S>(list, pos);
   check(list.capture_count == list.move_count, "capture count differs from move count");
-  generate_quiet<S>(list, b);
+  generate_quiet<S>(list, pos);
   check(list.move_count >= list.capture_count, "quiet generation shrank the list");
   for (unsigned i = 0; i < list.move_count; ++i) {
     const Move m = list.move[i];
@@ -109,8 +94,8 @@ void check_generation(const Bitboard& b) {
     const std::string text = move_text(m);
     check(from != to, "move that stays on its square", text);
     check((m >> 27) == 0, "move word with high bits set", text);
-    check(Us::names(b)[from] == piece, "move of a piece that is not there", text);
-    check(!(Us::all(b) & square_bit[to]), "move onto an own piece", text);
+    check(pos.piece_on<S>(static_cast<int>(from)) == piece, "move of a piece that is not there", text);
+    check(!(pos.occupancy<S>() & square_bit[to]), "move onto an own piece", text);
     const int df = static_cast<int>(to % 8) - static_cast<int>(from % 8);
     const int dr = (static_cast<int>(to / 8) - static_cast<int>(from / 8)) * (S == WHITE ? 1 : -1);
     if (piece == PAWN) {
@@ -118,13 +103,13 @@ void check_generation(const Bitboard& b) {
       check(df >= -1 && df <= 1, "pawn move across the edge", text);
       check(is_promotion(kind) == (to / 8 == (S == WHITE ? 7u : 0u)), "promotion on the wrong rank", text);
     }
-    if (kind == MOVE_SIMPLE || (kind >= MOVE_PROMOTION_KNIGHT && kind <= MOVE_PROMOTION_QUEEN))
-      check(!(b.all_piece & square_bit[to]) && move_captured(m) == 0, "quiet move onto a piece", text);
-    if (kind == MOVE_CAPTURE || kind >= MOVE_CAPTURE_PROMOTION_KNIGHT)
-      check(move_captured(m) == Them::names(b)[to] && move_captured(m) != 0, "capture of the wrong victim", text);
+    if (kind == MOVE_SIMPLE || is_quiet_promotion(kind))
+      check(pos.empty_square(static_cast<int>(to)) && move_captured(m) == 0, "quiet move onto a piece", text);
+    if (is_capture(kind) || is_capture_promotion(kind))
+      check(move_captured(m) == pos.piece_on<Us::them>(static_cast<int>(to)) && move_captured(m) != 0,
+            "capture of the wrong victim", text);
     if (kind == MOVE_TAKING_PASSAGE)
-      check(b.taking_passage_yes && to == 8u * b.taking_passage_y + b.taking_passage_x, "en passant elsewhere",
-            text);
+      check(pos.has_en_passant() && pos.en_passant_square() == static_cast<int>(to), "en passant elsewhere", text);
     if (kind == MOVE_LONG_CASTLING || kind == MOVE_SHORT_CASTLING)
       check(piece == KING && from == static_cast<u32>(Us::back_rank * 8 + 4), "castling from off the home square",
             text);
@@ -132,31 +117,16 @@ void check_generation(const Bitboard& b) {
   // Make and unmake of every move gives back the record, and the search's
   // legality shortcut agrees with the full attack test.
   static Bitboard before;
-  Bitboard& live = bitboard;
-  copy_bitboard(before, live);
-  const bool in_check = king_attacked<S>(live) != 0;
+  copy_bitboard(before, pos.record());
+  const bool in_check = king_attacked<S>(pos) != 0;
   for (unsigned i = 0; i < list.move_count; ++i) {
-    make_move<S>(list, static_cast<u8>(i), 1);
-    check_record(live);
-    check(legal_after_make<S>(live, list.move[i], in_check) == !king_attacked<S>(live),
+    make_move<S>(pos, list.move[i], 1);
+    check_record(pos.record());
+    check(legal_after_make<S>(pos, list.move[i], in_check) == !king_attacked<S>(pos),
           "legality shortcut disagrees with the attack test", move_text(list.move[i]));
-    unmake_move<S>(list, static_cast<u8>(i), 1);
-    check(same_position(before, live), "unmake did not restore the record", move_text(list.move[i]));
+    unmake_move<S>(pos, list.move[i], 1);
+    check(same_position(before, pos.record()), "unmake did not restore the record", move_text(list.move[i]));
   }
-}
-
-// The legal moves of the live position as text, in list order.
-template <Side S>
-std::string legal_moves_text() {
-  static MoveList list;
-  generate_all<S>(list, bitboard);
-  std::string moves;
-  for (unsigned i = 0; i < list.move_count; ++i) {
-    make_move<S>(list, static_cast<u8>(i), 1);
-    if (!king_attacked<S>(bitboard)) moves += move_text(list.move[i]) + " ";
-    unmake_move<S>(list, static_cast<u8>(i), 1);
-  }
-  return moves;
 }
 
 // The search's output: no diagnostic, and exactly one "bestmove" line at the
@@ -171,8 +141,10 @@ void check_search_output(std::string_view out, const std::string& legal) {
   check(out.find("bestmove ", at + 1) == std::string_view::npos, "two bestmove lines");
   check(out.find('\n', at) == out.size() - 1, "bestmove is not the last line");
   const std::string_view move = out.substr(at + 9, out.size() - at - 10);
-  if (move == "0000") check(legal.empty(), "bestmove 0000 with legal moves", legal);
-  else check(legal.find(std::string(move) + " ") != std::string::npos, "bestmove names no legal move", move);
+  if (move == "0000")
+    check(legal.empty(), "bestmove 0000 with legal moves", legal);
+  else
+    check(legal.find(std::string(move) + " ") != std::string::npos, "bestmove names no legal move", move);
 }
 
 // The "go" line as the engine reads it, turned into one that stays short:
@@ -186,14 +158,15 @@ std::string bounded_go(const std::string& line) {
     const double ms = seconds * 1000.0;
     return std::to_string(static_cast<i32>(ms > limit ? limit : ms < -limit ? -limit : ms));
   };
-  if (p.depth != 255) return "go depth " + std::to_string(p.depth % (MAX_DEPTH + 1));
+  if (p.depth != uci_params::NOT_GIVEN_COUNT) return "go depth " + std::to_string(p.depth % (MAX_DEPTH + 1));
   // An unlimited search ends only on "stop": it becomes a depth-limited one.
   if (p.infinite) return "go depth " + std::to_string(MAX_DEPTH);
-  if (p.movetime != -1.0) return "go movetime " + clamp(p.movetime, MAX_MOVETIME_MS);
-  if (p.wtime == -1.0 && p.btime == -1.0) return "";  // the illegal go
+  constexpr double not_given = uci_params::NOT_GIVEN_TIME;
+  if (p.movetime != not_given) return "go movetime " + clamp(p.movetime, MAX_MOVETIME_MS);
+  if (p.wtime == not_given && p.btime == not_given) return "";  // the illegal go
   std::string go = "go";
-  if (p.wtime != -1.0) go += " wtime " + clamp(p.wtime, MAX_CLOCK_MS);
-  if (p.btime != -1.0) go += " btime " + clamp(p.btime, MAX_CLOCK_MS);
+  if (p.wtime != not_given) go += " wtime " + clamp(p.wtime, MAX_CLOCK_MS);
+  if (p.btime != not_given) go += " btime " + clamp(p.btime, MAX_CLOCK_MS);
   go += " winc " + clamp(p.winc, MAX_INCREMENT_MS) + " binc " + clamp(p.binc, MAX_INCREMENT_MS);
   return go;
 }
@@ -204,15 +177,17 @@ std::string bounded_go(const std::string& line) {
 // alone grows without practical bound (thirty queens, or sixteen queens and
 // no king to end a line of captures), so such a position is searched to
 // depth 0 only.
-bool searchable(const Bitboard& b) {
-  for (const u64* pieces : {b.white_piece, b.black_piece}) {
-    const auto count = [&](int code) { return std::popcount(pieces[code]); };
-    const auto beyond = [&](int code, int set) { return std::max(0, count(code) - set); };
+bool searchable(const Position& pos) {
+  for (const Side side : {WHITE, BLACK}) {
+    const auto count = [&](Piece piece) {
+      return with_side(side, [&](auto s) { return std::popcount(pos.pieces<s>(piece)); });
+    };
+    const auto beyond = [&](Piece piece, int set) { return std::max(0, count(piece) - set); };
     const int promoted = beyond(QUEEN, 1) + beyond(ROOK, 2) + beyond(BISHOP, 2) + beyond(KNIGHT, 2);
     if (count(KING) > 1 || count(PAWN) > 8 || promoted > 8 - count(PAWN)) return false;
   }
-  const bool kings = b.white_piece[KING] && b.black_piece[KING];
-  return kings || std::popcount(b.all_piece) <= 12;
+  const bool kings = pos.pieces<WHITE>(KING) && pos.pieces<BLACK>(KING);
+  return kings || std::popcount(pos.occupied()) <= 12;
 }
 
 // A "setoption" whose table would be large asks for a small one instead.
@@ -223,13 +198,10 @@ std::string bounded_setoption(const std::string& line) {
 }
 
 void after_position() {
-  Bitboard& b = bitboard;
-  check_record(b);
-  const u64 key = b.hash_key;
-  compute_hash_key(b);
-  check(key == b.hash_key, "position key differs from the key computed from scratch");
-  if (b.colour_move == 1) check_generation<WHITE>(b);
-  else check_generation<BLACK>(b);
+  Position& pos = engine().position();
+  check_record(pos.record());
+  check(pos.key() == full_key(pos), "position key differs from the key computed from scratch");
+  with_side(pos.side_to_move(), [&](auto side) { check_generation<side>(pos); });
   const std::string_view out = take_output();
   for (std::size_t at = 0; at < out.size(); at += 22)
     check(out.substr(at, 22) == "WARNING ! moves error\n", "unexpected output of position", out.substr(at, 80));
@@ -238,18 +210,18 @@ void after_position() {
 void run_go(const std::string& line) {
   std::string go = bounded_go(line);
   if (go.empty()) return;
-  if (!searchable(bitboard)) go = "go depth 0";
+  Position& pos = engine().position();
+  if (!searchable(pos)) go = "go depth 0";
   static Bitboard before;
-  Bitboard& b = bitboard;
-  compute_hash_key(b);  // a "uci" since the "position" drew new keys; the search recomputes it too
-  const std::string legal = b.colour_move == 1 ? legal_moves_text<WHITE>() : legal_moves_text<BLACK>();
-  copy_bitboard(before, b);
-  run_command(Command::GO, go);
+  compute_hash_key(pos);  // a "uci" since the "position" drew new keys; the search recomputes it too
+  const std::string legal = test_support::legal_moves(pos);
+  copy_bitboard(before, pos.record());
+  engine().run_command(Command::GO, go);
   check_search_output(take_output(), legal);
   // The search sets both material sums from the board; nothing else changes.
-  before.value_white_material = b.value_white_material;
-  before.value_black_material = b.value_black_material;
-  check(same_position(before, b), "the search left the record changed");
+  before.value_white_material = pos.material<WHITE>();
+  before.value_black_material = pos.material<BLACK>();
+  check(same_position(before, pos.record()), "the search left the record changed");
 }
 
 void run_line(const std::string& line) {
@@ -258,20 +230,18 @@ void run_line(const std::string& line) {
   switch (command) {
     case Command::QUIT:  // ends the process
       break;
-    case Command::GO:
-      run_go(line);
-      break;
+    case Command::GO: run_go(line); break;
     case Command::SETOPTION:
-      run_command(command, bounded_setoption(line));
-      check(hash_table.p_hash_moves != nullptr, "table lost");
+      engine().run_command(command, bounded_setoption(line));
+      check(engine().table().allocated(), "table lost");
       check(take_output().empty(), "setoption wrote something");
       break;
     case Command::POSITION:
-      run_command(command, line);
+      engine().run_command(command, line);
       after_position();
       break;
     default:
-      run_command(command, line);
+      engine().run_command(command, line);
       take_output();
       break;
   }
@@ -295,10 +265,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Every input starts from the same state: the keys of a fresh process's
   // first "uci", a 1 MB table, the start position and no report memory.
   std::srand(1);
-  run_command(Command::UCI, "uci");
-  run_command(Command::POSITION, "position startpos");
-  last_report_score = 0;
-  last_report_depth = 0;
+  engine().run_command(Command::UCI, "uci");
+  engine().run_command(Command::POSITION, "position startpos");
+  engine().reporter().last_report_score = 0;
+  engine().reporter().last_report_depth = 0;
   take_output();
 
   MemoryByteSource source{data, size};

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "hash/hash_table.h"
-#include "uci/command_loop.h"
+#include "uci/engine.h"
 #include "uci/input.h"
 #include "uci/parse.h"
 
@@ -29,12 +29,17 @@ void check(bool condition, const char* what) {
 
 char buffer[LINE_BUFFER_SIZE];
 
+Engine& engine() {
+  static Engine instance;
+  return instance;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The replies are not examined here; the protocol tests compare them.
   if (!std::freopen("/dev/null", "w", stdout)) std::abort();
-  hash_table.init_hash();
+  engine().table().init_hash();
   return 0;
 }
 
@@ -55,20 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case Command::SETOPTION: {
         const std::size_t found = line.find("Hash value");
         if (found != std::string::npos && found + 11 <= line.size())
-          check(parse_hash_option(line) == reference_decimal(line.c_str() + found + 11),
-                "Hash value conversion");
+          check(parse_hash_option(line) == reference_decimal(line.c_str() + found + 11), "Hash value conversion");
         const u16 megabytes = static_cast<u16>(parse_hash_option(line));
         const u64 records = hash_record_count(megabytes);
-        check((records & (records - 1)) == 0 && records >= 32768 && records <= 33554432,
-              "record count");
+        check((records & (records - 1)) == 0 && records >= 32768 && records <= 33554432, "record count");
         if (megabytes > 64) continue;  // keep each run small and fast
         break;
       }
-      default:
-        break;
+      default: break;
     }
-    run_command(command, line);
-    check(hash_table.p_hash_moves != nullptr, "table lost");
+    engine().run_command(command, line);
+    check(engine().table().allocated(), "table lost");
   }
   return 0;
 }

@@ -98,7 +98,7 @@ class Position {
   bool has_en_passant() const { return b_.taking_passage_yes == 1; }
   // The square a pawn may capture en passant on, when there is one.
   std::optional<int> en_passant_square() const {
-    if (!b_.taking_passage_yes) return std::nullopt;
+    if (!has_en_passant()) return std::nullopt;
     return square_at(b_.taking_passage_x, b_.taking_passage_y);
   }
   template <Side S> bool may_castle_long() const;

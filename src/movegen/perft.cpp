@@ -11,6 +11,8 @@
 namespace {
 
 struct Walker {
+  explicit Walker(Position& position) : pos(position) {}
+
   Position& pos;
   MoveList lists[PLY_TABLE];
 

@@ -7,26 +7,35 @@
 #include <cstring>
 #include <string>
 
+#include "../support/board_support.h"
 #include "board/fen.h"
-#include "board_helpers.h"
-#include "hash/zobrist.h"
+#include "uci/engine.h"
 
-using namespace board_test;
+using namespace test_support;
 
 namespace {
 
 constexpr const char* kWarning = "WARNING ! moves error\n";
 
-// Runs the command and returns what it wrote on standard output.
+// The engine that carries out the commands; it draws its keys and its table
+// at the first one.
+Engine& engine() {
+  static Engine instance;
+  return instance;
+}
+Bitboard& record() { return engine().position().record(); }
+GameHistory& history() { return engine().game(); }
+
+// Runs the command and returns what the engine wrote on standard output.
 std::string run(const std::string& line) {
   ::testing::internal::CaptureStdout();
-  position_command(line);
+  engine().run_line(line);
   return ::testing::internal::GetCapturedStdout();
 }
 
 Bitboard position_after(const std::string& line) {
   run(line);
-  return bitboard;
+  return record();
 }
 
 std::string rights(const Bitboard& b) {
@@ -38,10 +47,7 @@ std::string rights(const Bitboard& b) {
   return r;
 }
 
-class PositionCommand : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { init_zobrist_keys(); }
-};
+class PositionCommand : public ::testing::Test {};
 
 // ------------------------------------------------------------ start position
 
@@ -49,7 +55,7 @@ class StartPosition : public PositionCommand, public ::testing::WithParamInterfa
 
 TEST_P(StartPosition, GivesTheStartPosition) {
   EXPECT_EQ(run(GetParam()), "");
-  const Bitboard& b = bitboard;
+  const Bitboard& b = record();
   EXPECT_EQ(b.all_piece, 0xffff00000000ffffULL);
   EXPECT_EQ(b.all_white_piece, 0x000000000000ffffULL);
   const u8 back[8] = {ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
@@ -65,53 +71,53 @@ TEST_P(StartPosition, GivesTheStartPosition) {
   EXPECT_EQ(b.taking_passage_yes, 0);
   EXPECT_EQ(b.value_white_material, 0);
   EXPECT_EQ(b.value_black_material, 0);
-  EXPECT_EQ(key_history.game_keys_last, 0);
-  EXPECT_EQ(key_history.game_keys[0], b.hash_key);
-  EXPECT_EQ(key_history.game_keys[1], 1u);  // slots beyond hold their index
+  EXPECT_EQ(history().game_keys_last, 0);
+  EXPECT_EQ(history().game_keys[0], b.hash_key);
+  EXPECT_EQ(history().game_keys[1], 1u);  // slots beyond hold their index
   const u64 key = b.hash_key;
-  compute_hash_key(bitboard);
-  EXPECT_EQ(bitboard.hash_key, key);
+  compute_hash_key(engine().position());
+  EXPECT_EQ(engine().position().key(), key);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fen, StartPosition,
-                         ::testing::Values("position startpos", "position startpos moves",
-                                           "position startpos moves ", "position anything else"));
+                         ::testing::Values("position startpos", "position startpos moves", "position startpos moves ",
+                                           "position anything else"));
 
 // ------------------------------------------------------------------ move list
 
 TEST_F(PositionCommand, DoubleStepSetsEnPassantAndStoresTheKey) {
   const u64 start_key = position_after("position startpos").hash_key;
   EXPECT_EQ(run("position startpos moves e2e4"), "");
-  EXPECT_EQ(bitboard.colour_move, 0);
-  EXPECT_EQ(bitboard.taking_passage_yes, 1);
-  EXPECT_EQ(bitboard.taking_passage_x, 4);
-  EXPECT_EQ(bitboard.taking_passage_y, 2);
-  EXPECT_EQ(key_history.game_keys_last, 1);
-  EXPECT_EQ(key_history.game_keys[0], start_key);
-  EXPECT_EQ(key_history.game_keys[1], bitboard.hash_key);
+  EXPECT_EQ(record().colour_move, 0);
+  EXPECT_EQ(record().taking_passage_yes, 1);
+  EXPECT_EQ(record().taking_passage_x, 4);
+  EXPECT_EQ(record().taking_passage_y, 2);
+  EXPECT_EQ(history().game_keys_last, 1);
+  EXPECT_EQ(history().game_keys[0], start_key);
+  EXPECT_EQ(history().game_keys[1], record().hash_key);
 }
 
 TEST_F(PositionCommand, TwoMovesFillTwoSlots) {
   run("position startpos moves e2e4 e7e5");
-  EXPECT_EQ(key_history.game_keys_last, 2);
-  EXPECT_EQ(key_history.game_keys[2], bitboard.hash_key);
-  EXPECT_EQ(key_history.game_keys[3], 3u);
-  EXPECT_EQ(bitboard.black_name_from_coord[36], PAWN);
+  EXPECT_EQ(history().game_keys_last, 2);
+  EXPECT_EQ(history().game_keys[2], record().hash_key);
+  EXPECT_EQ(history().game_keys[3], 3u);
+  EXPECT_EQ(record().black_name_from_coord[36], PAWN);
 }
 
 TEST_F(PositionCommand, MoveOfTheWrongSideWarnsAndChangesNothing) {
   const Bitboard start = position_after("position startpos");
   EXPECT_EQ(run("position startpos moves e7e5"), kWarning);
-  EXPECT_TRUE(same_position(bitboard, start));
-  EXPECT_EQ(key_history.game_keys_last, 1);
-  EXPECT_EQ(key_history.game_keys[1], start.hash_key);  // stored again after the warning
+  EXPECT_TRUE(same_position(record(), start));
+  EXPECT_EQ(history().game_keys_last, 1);
+  EXPECT_EQ(history().game_keys[1], start.hash_key);  // stored again after the warning
 }
 
 TEST_F(PositionCommand, LaterGroupsStillApplyAfterAWarning) {
   const Bitboard want = position_after("position startpos moves e2e4");
   EXPECT_EQ(run("position startpos moves e7e5 e2e4 e2e4"), std::string(kWarning) + kWarning);
-  EXPECT_TRUE(same_position(bitboard, want));
-  EXPECT_EQ(key_history.game_keys_last, 3);
+  EXPECT_TRUE(same_position(record(), want));
+  EXPECT_EQ(history().game_keys_last, 3);
 }
 
 // Groups are four or five characters and exactly one separator: a doubled
@@ -119,17 +125,17 @@ TEST_F(PositionCommand, LaterGroupsStillApplyAfterAWarning) {
 TEST_F(PositionCommand, GroupsAreReadByFixedWidth) {
   const Bitboard want = position_after("position startpos moves e2e4");
   EXPECT_EQ(run("position startpos moves e2e4  e7e5"), kWarning);
-  EXPECT_TRUE(same_position(bitboard, want));
+  EXPECT_TRUE(same_position(record(), want));
   EXPECT_EQ(run("position startpos moves e2e4 e7"), "");  // a short tail is not a group
-  EXPECT_TRUE(same_position(bitboard, want));
-  EXPECT_EQ(key_history.game_keys_last, 1);
+  EXPECT_TRUE(same_position(record(), want));
+  EXPECT_EQ(history().game_keys_last, 1);
 }
 
 // Material is not set up by the command: it starts at 0 and follows the moves.
 TEST_F(PositionCommand, MaterialStartsAtZeroAndWraps) {
   run("position startpos moves e2e4 d7d5 e4d5");
-  EXPECT_EQ(bitboard.value_white_material, 0);
-  EXPECT_EQ(bitboard.value_black_material, 65436);
+  EXPECT_EQ(record().value_white_material, 0);
+  EXPECT_EQ(record().value_black_material, 65436);
 }
 
 // --------------------------------------------------------- promotion letters
@@ -148,8 +154,8 @@ class PromotionLetter : public PositionCommand, public ::testing::WithParamInter
 TEST_P(PromotionLetter, ChoosesThePiece) {
   const std::string fen = "position fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1";
   EXPECT_EQ(run(fen + " moves " + GetParam().move), GetParam().output);
-  EXPECT_EQ(bitboard.white_name_from_coord[56], GetParam().on_a8);
-  EXPECT_EQ(bitboard.white_name_from_coord[48], GetParam().on_a8 ? 0 : PAWN);
+  EXPECT_EQ(record().white_name_from_coord[56], GetParam().on_a8);
+  EXPECT_EQ(record().white_name_from_coord[48], GetParam().on_a8 ? 0 : PAWN);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fen, PromotionLetter,
@@ -160,12 +166,12 @@ INSTANTIATE_TEST_SUITE_P(Fen, PromotionLetter,
                                            LetterCase{"NoLetterIsQueen", "a7a8", "", QUEEN},
                                            LetterCase{"UnknownLetter", "a7a8x", kWarning, 0},
                                            LetterCase{"UpperCaseIsUnknown", "a7a8Q", kWarning, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PositionCommand, GroupAfterAPromotionIsReadInStep) {
   EXPECT_EQ(run("position fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8n e8e7"), "");
-  EXPECT_EQ(bitboard.white_name_from_coord[56], KNIGHT);
-  EXPECT_EQ(bitboard.black_name_from_coord[52], KING);
+  EXPECT_EQ(record().white_name_from_coord[56], KNIGHT);
+  EXPECT_EQ(record().black_name_from_coord[52], KING);
 }
 
 // A letter after a move that is no promotion: "q" is the move itself; other
@@ -175,11 +181,11 @@ TEST_F(PositionCommand, LetterAfterAnOrdinaryMove) {
   const Bitboard start = position_after("position startpos");
   const Bitboard after_e4 = position_after("position startpos moves e2e4");
   EXPECT_EQ(run("position startpos moves e2e4q"), "");
-  EXPECT_TRUE(same_position(bitboard, after_e4));
+  EXPECT_TRUE(same_position(record(), after_e4));
   for (const char* line : {"position startpos moves h2h4n", "position startpos moves h2h4r",
                            "position startpos moves b1a3r", "position startpos moves g2g4b"}) {
     EXPECT_EQ(run(line), kWarning) << line;
-    EXPECT_TRUE(same_position(bitboard, start)) << line;
+    EXPECT_TRUE(same_position(record(), start)) << line;
   }
 }
 
@@ -187,15 +193,15 @@ TEST_F(PositionCommand, LetterAfterAnOrdinaryMove) {
 
 TEST_F(PositionCommand, EmptyCastlingField) {
   run("position fen r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1");
-  EXPECT_EQ(rights(bitboard), "");
+  EXPECT_EQ(rights(record()), "");
 }
 
 TEST_F(PositionCommand, TwoKingsInTheCorners) {
   run("position fen 8/8/8/8/8/8/8/K6k w - - 0 1");
-  EXPECT_EQ(bitboard.all_piece, 0x81u);
-  EXPECT_EQ(bitboard.white_piece[KING], 0x01u);
-  EXPECT_EQ(bitboard.black_piece[KING], 0x80u);
-  EXPECT_EQ(bitboard.colour_move, 1);
+  EXPECT_EQ(record().all_piece, 0x81u);
+  EXPECT_EQ(record().white_piece[KING], 0x01u);
+  EXPECT_EQ(record().black_piece[KING], 0x80u);
+  EXPECT_EQ(record().colour_move, 1);
 }
 
 TEST_F(PositionCommand, SideLetter) {
@@ -208,18 +214,18 @@ TEST_F(PositionCommand, SideLetter) {
 // field stands where the en passant field is read.
 TEST_F(PositionCommand, TwoSpacesAfterTheSideLetter) {
   run("position fen r3k2r/8/8/8/8/8/8/R3K2R w  KQkq - 0 1");
-  EXPECT_EQ(rights(bitboard), "");
-  EXPECT_EQ(bitboard.taking_passage_yes, 0);
+  EXPECT_EQ(rights(record()), "");
+  EXPECT_EQ(record().taking_passage_yes, 0);
   run("position fen 4k3/8/8/3pP3/8/8/8/4K3 w  d6 - 0 1");
-  EXPECT_EQ(bitboard.taking_passage_yes, 1);
-  EXPECT_EQ(bitboard.taking_passage_x, 3);
-  EXPECT_EQ(bitboard.taking_passage_y, 5);
+  EXPECT_EQ(record().taking_passage_yes, 1);
+  EXPECT_EQ(record().taking_passage_x, 3);
+  EXPECT_EQ(record().taking_passage_y, 5);
 }
 
 TEST_F(PositionCommand, UnknownBoardCharacterCountsAsOneSquare) {
   run("position fen 4k3/8/8/8/8/8/8/x3K3 w - - 0 1");
-  EXPECT_EQ(bitboard.white_piece[KING], square_bit[4]);
-  EXPECT_EQ(bitboard.all_piece, square_bit[4] | square_bit[60]);
+  EXPECT_EQ(record().white_piece[KING], square_bit[4]);
+  EXPECT_EQ(record().all_piece, square_bit[4] | square_bit[60]);
 }
 
 // ----------------------------------------------- rights that cannot be true
@@ -235,7 +241,7 @@ class CastlingRights : public PositionCommand, public ::testing::WithParamInterf
 
 TEST_P(CastlingRights, KeptOnlyWithKingAndRookAtHome) {
   run(std::string("position fen ") + GetParam().fen);
-  EXPECT_EQ(rights(bitboard), GetParam().kept);
+  EXPECT_EQ(rights(record()), GetParam().kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fen, CastlingRights,
@@ -265,9 +271,9 @@ class PassantField : public PositionCommand, public ::testing::WithParamInterfac
 
 TEST_P(PassantField, TakenOnlyWhenThePawnStandsBeyond) {
   run(std::string("position fen ") + GetParam().fen);
-  EXPECT_EQ(bitboard.taking_passage_yes, GetParam().yes);
-  EXPECT_EQ(bitboard.taking_passage_x, GetParam().x);
-  EXPECT_EQ(bitboard.taking_passage_y, GetParam().y);
+  EXPECT_EQ(record().taking_passage_yes, GetParam().yes);
+  EXPECT_EQ(record().taking_passage_x, GetParam().x);
+  EXPECT_EQ(record().taking_passage_y, GetParam().y);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fen, PassantField,
@@ -290,38 +296,39 @@ INSTANTIATE_TEST_SUITE_P(Fen, PassantField,
 TEST_F(PositionCommand, LineEndingInsideTheFen) {
   const std::string full = "position fen r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 0 1";
   run(full);
-  const Bitboard whole = bitboard;
+  const Bitboard whole = record();
   for (std::size_t n = 12; n <= full.size(); ++n) {
     EXPECT_EQ(run(full.substr(0, n)), "") << n;
-    EXPECT_TRUE(consistent(bitboard)) << n;
-    EXPECT_EQ(bitboard.all_piece & ~whole.all_piece, 0u) << n;
+    EXPECT_TRUE(consistent(record())) << n;
+    EXPECT_EQ(record().all_piece & ~whole.all_piece, 0u) << n;
   }
   run("position fen");
-  EXPECT_EQ(bitboard.all_piece, 0u);
-  EXPECT_EQ(bitboard.colour_move, 0);
+  EXPECT_EQ(record().all_piece, 0u);
+  EXPECT_EQ(record().colour_move, 0);
   run("position fen r3k2r/8/8/8/8/8/8/R3K2R");
-  EXPECT_EQ(bitboard.all_piece, whole.all_piece & ~(square_bit[35] | square_bit[36]));
-  EXPECT_EQ(bitboard.colour_move, 0);
-  EXPECT_EQ(rights(bitboard), "");
+  EXPECT_EQ(record().all_piece, whole.all_piece & ~(square_bit[35] | square_bit[36]));
+  EXPECT_EQ(record().colour_move, 0);
+  EXPECT_EQ(rights(record()), "");
   run("position fen r3k2r/8/8/3pP3/8/8/8/R3K2R w KQ");
-  EXPECT_EQ(bitboard.colour_move, 1);
-  EXPECT_EQ(rights(bitboard), "KQ");
-  EXPECT_EQ(bitboard.taking_passage_yes, 0);
+  EXPECT_EQ(record().colour_move, 1);
+  EXPECT_EQ(rights(record()), "KQ");
+  EXPECT_EQ(record().taking_passage_yes, 0);
 }
 
 // Surplus squares and rows are dropped; nothing lands outside the board.
 TEST_F(PositionCommand, OversizedBoardField) {
   const Bitboard want = position_after("position fen 4k3/8/8/8/8/8/PPPPPPPP/4K3 w - - 0 1");
-  std::memset(bitboard.undo, 0x5a, sizeof bitboard.undo);
-  const Bitboard guard = bitboard;
-  for (const char* line : {"position fen 4k3/8/8/8/8/8/PPPPPPPPPP/4K3 w - - 0 1",
-                           "position fen 4k3/8/8/8/8/8/PPPPPPPP/4K3NNNNNNNNNNNN w - - 0 1",
-                           "position fen 4k3/8/8/8/8/8/PPPPPPPP/4K3/QQQQQQQQ/qqqqqqqq w - - 0 1",
-                           "position fen 4k3/8/8/8/8/8/PPPPPPPP/4K3////////////////Q w - - 0 1",
-                           "position fen 4k3/88888888888888888888888888888888888888888888Q/8/8/8/8/PPPPPPPP/4K3 w - - 0 1"}) {
+  std::memset(record().undo, 0x5a, sizeof record().undo);
+  const Bitboard guard = record();
+  for (const char* line :
+       {"position fen 4k3/8/8/8/8/8/PPPPPPPPPP/4K3 w - - 0 1",
+        "position fen 4k3/8/8/8/8/8/PPPPPPPP/4K3NNNNNNNNNNNN w - - 0 1",
+        "position fen 4k3/8/8/8/8/8/PPPPPPPP/4K3/QQQQQQQQ/qqqqqqqq w - - 0 1",
+        "position fen 4k3/8/8/8/8/8/PPPPPPPP/4K3////////////////Q w - - 0 1",
+        "position fen 4k3/88888888888888888888888888888888888888888888Q/8/8/8/8/PPPPPPPP/4K3 w - - 0 1"}) {
     run(line);
-    EXPECT_TRUE(same_position(bitboard, want)) << line;
-    EXPECT_EQ(0, std::memcmp(bitboard.undo, guard.undo, sizeof guard.undo)) << line;
+    EXPECT_TRUE(same_position(record(), want)) << line;
+    EXPECT_EQ(0, std::memcmp(record().undo, guard.undo, sizeof guard.undo)) << line;
   }
 }
 
@@ -343,9 +350,9 @@ TEST_F(LongMoveList, EveryMoveUpToTheLastSlotHasItsIndex) {
   const u64 keys[4] = {cycle_key(0), cycle_key(1), cycle_key(2), cycle_key(3)};
   ASSERT_NE(keys[0], keys[2]);
   EXPECT_EQ(run(shuffle(999)), "");
-  EXPECT_EQ(key_history.game_keys_last, 999);
-  for (int i = 0; i <= 999; ++i) ASSERT_EQ(key_history.game_keys[i], keys[i % 4]) << i;
-  EXPECT_EQ(bitboard.hash_key, keys[3]);
+  EXPECT_EQ(history().game_keys_last, 999);
+  for (int i = 0; i <= 999; ++i) ASSERT_EQ(history().game_keys[i], keys[i % 4]) << i;
+  EXPECT_EQ(record().hash_key, keys[3]);
 }
 
 // Beyond 999 moves every move is still made and the history keeps the newest keys.
@@ -353,10 +360,10 @@ TEST_F(LongMoveList, BeyondTheLastSlotTheHistorySlides) {
   const u64 keys[4] = {cycle_key(0), cycle_key(1), cycle_key(2), cycle_key(3)};
   const Bitboard want = position_after(shuffle(1));
   EXPECT_EQ(run(shuffle(1001)), "");
-  EXPECT_TRUE(same_position(bitboard, want));
-  EXPECT_EQ(key_history.game_keys_last, 999);
-  EXPECT_EQ(key_history.game_keys[999], bitboard.hash_key);
-  for (int i = 0; i <= 999; ++i) ASSERT_EQ(key_history.game_keys[i], keys[(i + 2) % 4]) << i;
+  EXPECT_TRUE(same_position(record(), want));
+  EXPECT_EQ(history().game_keys_last, 999);
+  EXPECT_EQ(history().game_keys[999], record().hash_key);
+  for (int i = 0; i <= 999; ++i) ASSERT_EQ(history().game_keys[i], keys[(i + 2) % 4]) << i;
 }
 
 }  // namespace

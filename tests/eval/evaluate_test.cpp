@@ -2,34 +2,18 @@
 // shelter squares, the phase boundary and the colour-mirror property.
 #include "eval/evaluate.h"
 
-#include <bit>
-#include <sstream>
-#include <string>
-
 #include <gtest/gtest.h>
 
-#include "board/fen.h"
+#include <string>
+
+#include "../support/board_support.h"
 #include "board/masks.h"
+
+using namespace test_support;
 
 namespace {
 
-// Sets up `bitboard` from a FEN and fills in both material sums, which the
-// reader leaves at 0.
-void load(const std::string& fen) {
-  read_fen(bitboard, "position fen " + fen);
-  int white = 0, black = 0;
-  for (int p = PAWN; p <= KING; ++p) {
-    white += std::popcount(bitboard.white_piece[p]) * material_value[p];
-    black += std::popcount(bitboard.black_piece[p]) * material_value[p];
-  }
-  bitboard.value_white_material = static_cast<u16>(white);
-  bitboard.value_black_material = static_cast<u16>(black);
-}
-
-i32 score_of(const std::string& fen) {
-  load(fen);
-  return evaluate_position();
-}
+i32 score_of(const std::string& fen) { return evaluate_position(with_material(fen)); }
 
 struct Case {
   const char* fen;
@@ -108,51 +92,29 @@ TEST(Evaluate, KingOnFarRankCountsOffBoardShelterAsMissing) {
 
 // Only the material sums decide the phase: 1800 is still the endgame, one more is not.
 TEST(Evaluate, PhaseBoundaryIsInclusive) {
-  load("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
-  bitboard.value_black_material = 1800;
-  EXPECT_EQ(evaluate_position(), 0);  // K e1 end 0
-  bitboard.value_black_material = 1801;
-  EXPECT_EQ(evaluate_position(), -60);  // K e1 mid 0 - 60 shelter
-  bitboard.value_white_material = 1801;
-  EXPECT_EQ(evaluate_position(), 0);  // k e8 mid 0 - 60 cancels
-}
-
-// Ranks flipped and colours swapped.
-std::string mirrored_fen(const std::string& fen) {
-  std::istringstream in(fen);
-  std::string board, side, castling, ep, rest;
-  in >> board >> side >> castling >> ep;
-  std::getline(in, rest);
-  std::string ranks[8], out;
-  int r = 0;
-  for (char c : board) {
-    if (c == '/')
-      ++r;
-    else
-      ranks[r] += c;
-  }
-  auto swap_case = [](std::string s) {
-    for (char& c : s) c = (c >= 'a' && c <= 'z') ? c - 32 : (c >= 'A' && c <= 'Z') ? c + 32 : c;
-    return s;
-  };
-  for (int i = 7; i >= 0; --i) out += swap_case(ranks[i]) + (i ? "/" : "");
-  if (ep.size() == 2) ep[1] = static_cast<char>('1' + '8' - ep[1]);
-  return out + " " + (side == "w" ? "b" : "w") + " " + swap_case(castling) + " " + ep + rest;
+  Position pos = with_material("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+  Bitboard& b = pos.record();  // no move gives these sums: they are written over the record
+  b.value_black_material = 1800;
+  EXPECT_EQ(evaluate_position(pos), 0);  // K e1 end 0
+  b.value_black_material = 1801;
+  EXPECT_EQ(evaluate_position(pos), -60);  // K e1 mid 0 - 60 shelter
+  b.value_white_material = 1801;
+  EXPECT_EQ(evaluate_position(pos), 0);  // k e8 mid 0 - 60 cancels
 }
 
 // Where the two colours' rules are not mirror images: Black's bishop table
 // holds 0 on h2-h4 (a White bishop on h5-h7 mirrors onto them), and a king on
 // an edge file in the middlegame tests a cross-edge shelter square at a
 // different rank for each colour (corners a1/h1 and a8/h8 are exact).
-bool mirror_is_exact() {
+bool mirror_is_exact(const Position& pos) {
   const u64 h5_to_h7 = square_bit[39] | square_bit[47] | square_bit[55];
   const u64 h2_to_h4 = square_bit[15] | square_bit[23] | square_bit[31];
-  if ((bitboard.white_piece[BISHOP] & h5_to_h7) || (bitboard.black_piece[BISHOP] & h2_to_h4)) return false;
+  if ((pos.pieces<WHITE>(BISHOP) & h5_to_h7) || (pos.pieces<BLACK>(BISHOP) & h2_to_h4)) return false;
   const u64 edge = 0x8181818181818181ull;
   const u64 white_edge = edge & ~(square_bit[0] | square_bit[7]);
   const u64 black_edge = edge & ~(square_bit[56] | square_bit[63]);
-  if (bitboard.value_black_material > ENDGAME_MATERIAL && (bitboard.white_piece[KING] & white_edge)) return false;
-  if (bitboard.value_white_material > ENDGAME_MATERIAL && (bitboard.black_piece[KING] & black_edge)) return false;
+  if (pos.material<BLACK>() > eval_params::ENDGAME_MATERIAL && (pos.pieces<WHITE>(KING) & white_edge)) return false;
+  if (pos.material<WHITE>() > eval_params::ENDGAME_MATERIAL && (pos.pieces<BLACK>(KING) & black_edge)) return false;
   return true;
 }
 
@@ -183,13 +145,13 @@ TEST(Evaluate, ColourMirrorNegatesTheScore) {
       "8/8/k7/8/8/8/P7/K7 w - - 0 1",
   };
   for (const char* fen : positions) {
-    const std::string mirror = mirrored_fen(fen);
-    load(fen);
-    ASSERT_TRUE(mirror_is_exact()) << fen;
-    const i32 score = evaluate_position();
-    load(mirror);
-    ASSERT_TRUE(mirror_is_exact()) << mirror;
-    EXPECT_EQ(evaluate_position(), -score) << fen << "  mirrored: " << mirror;
+    const std::string mirror = mirror_fen(fen);
+    const Position pos = with_material(fen);
+    ASSERT_TRUE(mirror_is_exact(pos)) << fen;
+    const i32 score = evaluate_position(pos);
+    const Position mirrored = with_material(mirror);
+    ASSERT_TRUE(mirror_is_exact(mirrored)) << mirror;
+    EXPECT_EQ(evaluate_position(mirrored), -score) << fen << "  mirrored: " << mirror;
   }
 }
 

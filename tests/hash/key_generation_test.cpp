@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "hash/zobrist.h"
+#include "board/keys.h"
 
 namespace {
 
@@ -16,12 +16,11 @@ struct Checksum {
 Checksum checksum_of_keys() {
   Checksum c;
   for (int colour = 0; colour < 2; ++colour) {
-    for (int square = 0; square < 64; ++square)
-      c.code_zero_rows_empty &= key_history.piece_keys[colour][0][square] == 0;
+    for (int square = 0; square < 64; ++square) c.code_zero_rows_empty &= piece_keys[colour][0][square] == 0;
     for (int piece = 1; piece <= 6; ++piece)
       for (int square = 0; square < 64; ++square) {
-        c.xor_all ^= key_history.piece_keys[colour][piece][square];
-        c.sum_all += key_history.piece_keys[colour][piece][square];
+        c.xor_all ^= piece_keys[colour][piece][square];
+        c.sum_all += piece_keys[colour][piece][square];
       }
   }
   return c;
@@ -32,7 +31,7 @@ Checksum checksum_of_keys() {
 TEST(KeyGeneration, FirstAndSecondKeySetsArePinned) {
   std::srand(1);  // the state of a generator that was never seeded
   init_zobrist_keys();
-  EXPECT_EQ(key_history.piece_keys[0][1][0], 0x1e27d5097a684567ULL);  // first five draws
+  EXPECT_EQ(piece_keys[0][1][0], 0x1e27d5097a684567ULL);  // first five draws
   const Checksum first = checksum_of_keys();
   EXPECT_EQ(first.xor_all, 0xf9812897df13ae76ULL);
   EXPECT_EQ(first.sum_all, 0xca685c0386c4de00ULL);

@@ -3,26 +3,34 @@
 // the null-move change and its restore, and the game and ply key histories.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
-#include "../board/board_helpers.h"
-#include "hash/zobrist.h"
+#include "../support/board_support.h"
+#include "board/game_history.h"
+#include "board/keys.h"
+#include "search/deepening.h"
+#include "uci/engine.h"
 
-using namespace board_test;
+using namespace test_support;
 
 namespace {
 
 class Keys : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { init_zobrist_keys(); }
-};
 
-u64 key_of(const std::string& fen) {
-  load(fen);
-  compute_hash_key(bitboard);
-  return bitboard.hash_key;
-}
+  // Sets up pos from fen and gives its key.
+  u64 key_of(const std::string& fen) {
+    load(pos, fen);
+    compute_hash_key(pos);
+    return pos.key();
+  }
+
+  Position pos;
+};
 
 struct UpdateCase {
   const char* name;
@@ -36,34 +44,26 @@ class KeyUpdate : public Keys, public ::testing::WithParamInterface<UpdateCase> 
 
 TEST_P(KeyUpdate, EqualsTheKeyFromScratch) {
   const u64 before = key_of(GetParam().fen);
-  const MoveList list = full_list();
-  const int i = index_of(list, GetParam().move);
-  ASSERT_GE(i, 0) << GetParam().move;
-  const Move m = list.move[i];
+  const Move m = find_move(pos, GetParam().move);
+  ASSERT_NE(m, 0u) << GetParam().move;
   constexpr u8 ply = 3;
-  if (bitboard.colour_move) {
-    make_move_white(list, static_cast<u8>(i), ply);
-    update_hash_key_white(bitboard, m, bitboard.undo[ply]);
-  } else {
-    make_move_black(list, static_cast<u8>(i), ply);
-    update_hash_key_black(bitboard, m, bitboard.undo[ply]);
-  }
-  const u64 updated = bitboard.hash_key;
+  with_side(pos.side_to_move(), [&](auto side) {
+    make_move<side>(pos, m, ply);
+    update_hash_key<side>(pos, m, pos.undo(ply));
+  });
+  const u64 updated = pos.key();
   EXPECT_NE(updated, before);
-  compute_hash_key(bitboard);
-  EXPECT_EQ(updated, bitboard.hash_key);
+  EXPECT_EQ(updated, full_key(pos));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Hash, KeyUpdate,
     ::testing::Values(
         UpdateCase{"WhiteQuiet", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "g1f3"},
-        UpdateCase{"WhiteDoubleStepCreatesPassant", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-                   "e2e4"},
-        UpdateCase{"BlackDoubleStepReplacesPassant",
-                   "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", "d7d5"},
-        UpdateCase{"BlackQuietCancelsPassant", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
-                   "g8f6"},
+        UpdateCase{"WhiteDoubleStepCreatesPassant", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e4"},
+        UpdateCase{"BlackDoubleStepReplacesPassant", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+                   "d7d5"},
+        UpdateCase{"BlackQuietCancelsPassant", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", "g8f6"},
         UpdateCase{"WhiteCapture", "4k3/8/8/3n4/4P3/8/8/4K3 w - - 0 1", "e4d5"},
         UpdateCase{"BlackCapture", "4k3/8/8/4p3/3N4/8/8/4K3 b - - 0 1", "e5d4"},
         UpdateCase{"WhiteCastlesLong", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1c1"},
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateCase{"BlackPromotesToRook", "4k3/8/8/8/8/8/p7/4K3 b - - 0 1", "a2a1r"},
         UpdateCase{"WhiteTakesCornerRookPromoting", "r3k3/1P6/8/8/8/8/8/4K3 w q - 0 1", "b7a8b"},
         UpdateCase{"BlackTakesCornerRookPromoting", "4k3/8/8/8/8/8/6p1/4K2R b K - 0 1", "g2h1q"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Keys, SideToMoveIsOneFixedKey) {
   const u64 white = key_of("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
@@ -91,64 +91,78 @@ TEST_F(Keys, SideToMoveIsOneFixedKey) {
 
 TEST_F(Keys, EnPassantTermMixesInTheFileAndRankBytes) {
   const u64 with = key_of("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
-  ASSERT_EQ(bitboard.taking_passage_yes, 1);
-  bitboard.taking_passage_yes = 0;
-  compute_hash_key(bitboard);
-  EXPECT_EQ(with ^ bitboard.hash_key, 0x6be8c34538f83f17ULL);  // yes ^ x-key ^ y-key ^ 3 ^ 5
+  ASSERT_TRUE(pos.has_en_passant());
+  pos.record().taking_passage_yes = 0;                     // the flag alone goes: the file and rank bytes stay
+  EXPECT_EQ(with ^ full_key(pos), 0x6be8c34538f83f17ULL);  // yes ^ x-key ^ y-key ^ 3 ^ 5
 }
 
 TEST_F(Keys, PieceTermsAreTheTableEntries) {
-  EXPECT_EQ(key_of("8/8/8/8/8/8/8/K6k b - - 0 1"),
-            key_history.piece_keys[1][KING][0] ^ key_history.piece_keys[0][KING][7]);
+  EXPECT_EQ(key_of("8/8/8/8/8/8/8/K6k b - - 0 1"), piece_keys[1][KING][0] ^ piece_keys[0][KING][7]);
 }
 
 // Before the first "uci" the piece keys are zero and only the fixed keys remain.
 TEST_F(Keys, WithoutPieceKeysOnlyFixedKeysRemain) {
   static u64 saved[2][7][64];
-  std::memcpy(saved, key_history.piece_keys, sizeof saved);
-  std::memset(key_history.piece_keys, 0, sizeof key_history.piece_keys);
+  std::memcpy(saved, piece_keys, sizeof saved);
+  std::memset(piece_keys, 0, sizeof piece_keys);
   const u64 start = key_of("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-  std::memcpy(key_history.piece_keys, saved, sizeof saved);
+  std::memcpy(piece_keys, saved, sizeof saved);
   EXPECT_EQ(start, 0x11cdeca312e85de0ULL);  // side to move and the four rights
 }
 
 // The null move drops the en passant term and flips the side; applied again
-// once the fields are restored it gives the key back.
+// once the fields are restored it gives the key back. Making and unmaking
+// the null move does both to the position.
 TEST_F(Keys, NullMoveAndRestore) {
-  for (const char* fen : {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
-                          "4k3/8/8/8/8/8/8/4K3 w - - 0 1"}) {
+  for (const char* fen :
+       {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+        "4k3/8/8/8/8/8/8/4K3 w - - 0 1"}) {
     const u64 before = key_of(fen);
-    const Bitboard saved = bitboard;
-    null_move_hash_key(bitboard);
-    const u64 nulled = bitboard.hash_key;
-    bitboard.taking_passage_yes = bitboard.taking_passage_x = bitboard.taking_passage_y = 0;
-    bitboard.colour_move ^= 1;
-    compute_hash_key(bitboard);
-    EXPECT_EQ(nulled, bitboard.hash_key) << fen;
+    Bitboard& b = pos.record();
+    const Bitboard saved = b;
+    const u64 nulled = null_move_key(b);
+    b.taking_passage_yes = b.taking_passage_x = b.taking_passage_y = 0;
+    b.colour_move ^= 1;
+    EXPECT_EQ(nulled, full_key(pos)) << fen;
+    Bitboard passed = b;
+    passed.hash_key = nulled;
 
-    bitboard.hash_key = nulled;
-    bitboard.colour_move = saved.colour_move;
-    bitboard.taking_passage_yes = saved.taking_passage_yes;
-    bitboard.taking_passage_x = saved.taking_passage_x;
-    bitboard.taking_passage_y = saved.taking_passage_y;
-    null_move_hash_key(bitboard);
-    EXPECT_EQ(bitboard.hash_key, before) << fen;
-    EXPECT_TRUE(same_position(bitboard, saved)) << fen;
+    pos.set_key(nulled);
+    b.colour_move = saved.colour_move;
+    b.taking_passage_yes = saved.taking_passage_yes;
+    b.taking_passage_x = saved.taking_passage_x;
+    b.taking_passage_y = saved.taking_passage_y;
+    pos.set_key(null_move_key(b));
+    EXPECT_EQ(pos.key(), before) << fen;
+    EXPECT_TRUE(same_position(b, saved)) << fen;
+
+    const NullMoveUndo undo = make_null_move(pos);
+    EXPECT_TRUE(same_position(b, passed)) << fen;
+    unmake_null_move(pos, undo);
+    EXPECT_TRUE(same_position(b, saved)) << fen;
   }
 }
 
 TEST_F(Keys, HistoriesStartFromTheirIndices) {
-  key_history.game_keys_last = 77;
-  init_game_keys();
-  EXPECT_EQ(key_history.game_keys_last, 77);  // left alone
-  for (int i = 0; i < GAME_KEYS; ++i) ASSERT_EQ(key_history.game_keys[i], static_cast<u64>(i));
-  init_ply_keys();
-  for (int i = 0; i < PLY_TABLE; ++i) ASSERT_EQ(key_history.ply_keys[i], static_cast<u64>(i));
+  GameHistory game;
+  game.game_keys_last = 77;
+  game.init_game_keys();
+  EXPECT_EQ(game.game_keys_last, 77);  // left alone
+  for (int i = 0; i < GAME_KEYS; ++i) ASSERT_EQ(game.game_keys[i], static_cast<u64>(i));
 
-  store_game_key(0xfeedfacecafebeefULL, 998);
-  EXPECT_EQ(key_history.game_keys[998], 0xfeedfacecafebeefULL);
-  EXPECT_EQ(key_history.game_keys_last, 998);
-  EXPECT_EQ(key_history.game_keys[999], 999u);
+  game.store_game_key(0xfeedfacecafebeefULL, 998);
+  EXPECT_EQ(game.game_keys[998], 0xfeedfacecafebeefULL);
+  EXPECT_EQ(game.game_keys_last, 998);
+  EXPECT_EQ(game.game_keys[999], 999u);
+
+  // The line's keys are the search's: its preparation fills every ply but
+  // the root's with the ply's index.
+  Engine engine;
+  SearchContext& ctx = engine.search();
+  std::fill(std::begin(ctx.ply_keys), std::end(ctx.ply_keys), ~u64{0});
+  prepare_search(ctx, SearchLimits{});
+  EXPECT_EQ(ctx.ply_keys[0], engine.position().key());
+  for (int i = 1; i < PLY_TABLE; ++i) ASSERT_EQ(ctx.ply_keys[i], static_cast<u64>(i));
 }
 
 }  // namespace

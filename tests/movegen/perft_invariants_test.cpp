@@ -4,7 +4,6 @@
 // consistent piece sets, and equal counts for the colour-mirrored position.
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "../board/board_helpers.h"
-#include "hash/zobrist.h"
+#include "../support/board_support.h"
+#include "board/keys.h"
 #include "movegen/perft.h"
 
-using namespace board_test;
+using namespace test_support;
 
 namespace {
 
@@ -42,8 +41,7 @@ std::vector<SuiteLine> read_suite() {
     for (std::size_t p = semi; p != std::string::npos; p = text.find(';', p + 1)) {
       int depth = 0;
       unsigned long long count = 0;
-      if (std::sscanf(text.c_str() + p, ";D%d %llu", &depth, &count) == 2 && count <= kNodeBudget &&
-          depth > s.depth) {
+      if (std::sscanf(text.c_str() + p, ";D%d %llu", &depth, &count) == 2 && count <= kNodeBudget && depth > s.depth) {
         s.depth = depth;
         s.count = count;
       }
@@ -60,13 +58,6 @@ const std::vector<SuiteLine>& suite() {
   return lines;
 }
 
-// Fields 1 to 18 compared as bytes: the bitboards, both arrays and the eight
-// side, en passant and castling bytes lie unpadded before hash_key.
-bool identical(const Bitboard& a, const Bitboard& b) {
-  return std::memcmp(&a, &b, offsetof(Bitboard, hash_key)) == 0 && a.hash_key == b.hash_key &&
-         a.value_white_material == b.value_white_material && a.value_black_material == b.value_black_material;
-}
-
 bool same_undo(const UndoEntry& u, const Bitboard& b) {
   return u.taking_passage_yes == b.taking_passage_yes && u.taking_passage_x == b.taking_passage_x &&
          u.taking_passage_y == b.taking_passage_y && u.castling_Q == b.castling_Q && u.castling_K == b.castling_K &&
@@ -79,53 +70,54 @@ class CheckedWalk {
  public:
   std::string fault;
 
-  u64 run(int depth) {
-    return bitboard.colour_move ? walk<WHITE>(depth, 0) : walk<BLACK>(depth, 0);
+  u64 run(Position& pos, int depth) {
+    pos_ = &pos;
+    return with_side(pos.side_to_move(), [&](auto side) { return walk<side>(depth, 0); });
   }
 
  private:
+  Position* pos_ = nullptr;
   MoveList lists_[PLY_TABLE];
 
   void fail(const std::string& what, Move m, u8 ply) {
     if (fault.empty()) fault = what + " after " + move_text(m) + " at ply " + std::to_string(ply);
   }
 
-  template <Side S>
-  u64 walk(int depth, u8 ply) {
+  template <Side S> u64 walk(int depth, u8 ply) {
+    Position& pos = *pos_;
     MoveList& list = lists_[ply];
-    generate_all<S>(list, bitboard);
-    const bool in_check = king_attacked<S>(bitboard) != 0;
+    generate_all<S>(list, pos);
+    const bool in_check = king_attacked<S>(pos) != 0;
     u64 leaves = 0;
     for (unsigned i = 0; i < list.move_count && fault.empty(); ++i) {
-      const u8 index = static_cast<u8>(i);
       const Move m = list.move[i];
-      const Bitboard before = bitboard;
+      const Bitboard before = pos.record();
+      const u64 key = pos.key();
 
-      make_move<S>(list, index, ply);
-      if (bitboard.colour_move != SideTraits<S>::them) fail("side to move not flipped", m, ply);
-      if (!same_undo(bitboard.undo[ply], before)) fail("undo entry differs from the state before", m, ply);
-      if (bitboard.hash_key != before.hash_key) fail("make touched hash_key", m, ply);
-      if (const auto c = consistent(bitboard); !c) fail(c.message(), m, ply);
-      if (bitboard.value_white_material != recount(bitboard.white_piece) ||
-          bitboard.value_black_material != recount(bitboard.black_piece))
+      make_move<S>(pos, m, ply);
+      if (pos.side_to_move() != SideTraits<S>::them) fail("side to move not flipped", m, ply);
+      if (!same_undo(pos.undo(ply), before)) fail("undo entry differs from the state before", m, ply);
+      if (pos.key() != key) fail("make touched the key", m, ply);
+      if (const auto c = consistent(pos.record()); !c) fail(c.message(), m, ply);
+      if (pos.material<WHITE>() != recount<WHITE>(pos) || pos.material<BLACK>() != recount<BLACK>(pos))
         fail("material out of step with the board", m, ply);
 
-      const bool legal = !king_attacked<S>(bitboard);
-      if (legal_after_make<S>(bitboard, m, in_check) != legal) fail("the legality shortcut disagrees with the attack test", m, ply);
+      const bool legal = !king_attacked<S>(pos);
+      if (legal_after_make<S>(pos, m, in_check) != legal)
+        fail("the legality shortcut disagrees with the attack test", m, ply);
       if (legal) {
-        update_hash_key<S>(bitboard, m, bitboard.undo[ply]);
-        const u64 updated = bitboard.hash_key;
-        compute_hash_key(bitboard);
-        if (updated != bitboard.hash_key) fail("update_hash_key differs from compute_hash_key", m, ply);
+        update_hash_key<S>(pos, m, pos.undo(ply));
+        const u64 updated = pos.key();
+        compute_hash_key(pos);
+        if (updated != pos.key()) fail("update_hash_key differs from compute_hash_key", m, ply);
         leaves += depth <= 1 ? 1 : walk<SideTraits<S>::them>(depth - 1, static_cast<u8>(ply + 1));
-        bitboard.hash_key = before.hash_key;
+        pos.set_key(key);
       }
 
-      const UndoEntry saved = bitboard.undo[ply];
-      unmake_move<S>(list, index, ply);
-      if (!same_position(bitboard, before) || !identical(bitboard, before))
-        fail("unmake did not restore the record", m, ply);
-      if (std::memcmp(&bitboard.undo[ply], &saved, sizeof saved) != 0) fail("unmake changed the undo entry", m, ply);
+      const UndoEntry saved = pos.undo(ply);
+      unmake_move<S>(pos, m, ply);
+      if (!same_position(pos.record(), before)) fail("unmake did not restore the record", m, ply);
+      if (std::memcmp(&pos.undo(ply), &saved, sizeof saved) != 0) fail("unmake changed the undo entry", m, ply);
     }
     return leaves;
   }
@@ -142,28 +134,27 @@ TEST(PerftSuite, IsPresentAndComplete) {
 
 TEST_P(PerftInvariants, EveryNodeOfTheTree) {
   const SuiteLine& s = GetParam();
-  load(s.fen);
-  set_material_from_board();
-  compute_hash_key(bitboard);
-  const Bitboard root = bitboard;
+  Position pos = with_material(s.fen);
+  compute_hash_key(pos);
+  const Bitboard root = pos.record();
   static CheckedWalk walk;
   walk.fault.clear();
-  EXPECT_EQ(walk.run(s.depth), s.count) << s.fen << " depth " << s.depth;
+  EXPECT_EQ(walk.run(pos, s.depth), s.count) << s.fen << " depth " << s.depth;
   EXPECT_EQ(walk.fault, "") << s.fen;
-  EXPECT_TRUE(same_position(bitboard, root));
+  EXPECT_TRUE(same_position(pos.record(), root));
 }
 
 TEST_P(PerftInvariants, MirroredPositionHasTheSameCounts) {
   const SuiteLine& s = GetParam();
   const std::string mirrored = mirror_fen(s.fen);
-  load(mirrored);
-  EXPECT_EQ(perft(s.depth), s.count) << mirrored << " depth " << s.depth;
+  Position pos = from_fen(mirrored);
+  EXPECT_EQ(perft(pos, s.depth), s.count) << mirrored << " depth " << s.depth;
   // Mirroring twice gives the line back.
   EXPECT_EQ(mirror_fen(mirrored), s.fen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Suite, PerftInvariants, ::testing::ValuesIn(suite()),
-                         [](const auto& info) { return "Line" + std::to_string(info.param.line); });
+                         [](const auto& test) { return "Line" + std::to_string(test.param.line); });
 
 TEST(MirrorFen, FlipsRanksColoursRightsAndPassant) {
   EXPECT_EQ(mirror_fen("r3k2r/p1pp1pb1/8/3pP3/8/8/PPP2PPP/R3K2R w Kq d6 0 1"),

@@ -30,6 +30,14 @@ inline Position from_fen(const std::string& fen) {
   return pos;
 }
 
+// The same with both material sums recounted from the board (the reader
+// leaves them at 0).
+inline Position with_material(const std::string& fen) {
+  Position pos = from_fen(fen);
+  pos.recount_material();
+  return pos;
+}
+
 // "b1a3 b1c3" -> {"b1a3", "b1c3"}
 inline std::vector<std::string> words(const std::string& text) {
   std::istringstream in(text);
@@ -57,6 +65,16 @@ inline MoveList capture_list(const Position& pos) {
   MoveList list{};
   with_side(pos.side_to_move(), [&](auto side) { generate_captures<side>(list, pos); });
   return list;
+}
+
+// Makes m for the side to move.
+inline void make(Position& pos, Move m, u8 ply) {
+  with_side(pos.side_to_move(), [&](auto side) { make_move<side>(pos, m, ply); });
+}
+
+// Unmakes m, a move the side mover made.
+inline void unmake(Position& pos, Side mover, Move m, u8 ply) {
+  with_side(mover, [&](auto side) { unmake_move<side>(pos, m, ply); });
 }
 
 // The legal moves of the side to move as text, in list order, each followed by a blank.
@@ -90,8 +108,7 @@ inline int index_of(const MoveList& list, const std::string& text) {
 
 // Material of one side counted from its piece sets, independent of the sums
 // the record carries.
-template <Side S>
-inline i32 recount(const Position& pos) {
+template <Side S> inline i32 recount(const Position& pos) {
   i32 total = 0;
   for (int code = PAWN; code <= KING; ++code)
     total += material_value[code] * std::popcount(pos.pieces<S>(static_cast<Piece>(code)));
@@ -110,8 +127,9 @@ inline u64 fresh_key(const Position& pos) { return full_key(pos); }
 
 // The occupancy words are the unions of the piece sets, the colours never
 // overlap, entry 0 stays empty, no square is in two sets of a colour, and
-// each square's code names the set holding its bit.
-inline ::testing::AssertionResult consistent(const Bitboard& b) {
+// each square's code names the set holding its bit. The first rule broken,
+// as text; empty when the record keeps them all.
+inline std::string record_fault(const Bitboard& b) {
   u64 white = 0, black = 0;
   int white_count = 0, black_count = 0;
   for (int c = 1; c <= 6; ++c) {
@@ -120,22 +138,28 @@ inline ::testing::AssertionResult consistent(const Bitboard& b) {
     white_count += std::popcount(b.white_piece[c]);
     black_count += std::popcount(b.black_piece[c]);
   }
-  if (white != b.all_white_piece) return ::testing::AssertionFailure() << "all_white_piece is not the union";
-  if (black != b.all_black_piece) return ::testing::AssertionFailure() << "all_black_piece is not the union";
-  if (white & black) return ::testing::AssertionFailure() << "colours overlap";
-  if (b.all_piece != (white | black)) return ::testing::AssertionFailure() << "all_piece is not the union";
-  if (b.white_piece[0] || b.black_piece[0]) return ::testing::AssertionFailure() << "entry 0 is not empty";
+  if (white != b.all_white_piece) return "all_white_piece is not the union";
+  if (black != b.all_black_piece) return "all_black_piece is not the union";
+  if (white & black) return "colours overlap";
+  if (b.all_piece != (white | black)) return "all_piece is not the union";
+  if (b.white_piece[0] || b.black_piece[0]) return "entry 0 is not empty";
   if (white_count != std::popcount(white) || black_count != std::popcount(black))
-    return ::testing::AssertionFailure() << "a square is in two piece sets";
+    return "a square is in two piece sets";
   for (int s = 0; s < 64; ++s) {
     const u8 w = b.white_name_from_coord[s], k = b.black_name_from_coord[s];
-    if (w > 6 || k > 6) return ::testing::AssertionFailure() << "bad code on square " << s;
+    if (w > 6 || k > 6) return "bad code on square " + square_text(static_cast<u32>(s));
     if (static_cast<u64>(w != 0) != ((white >> s) & 1) || (w && !((b.white_piece[w] >> s) & 1)))
-      return ::testing::AssertionFailure() << "white code and sets disagree on square " << s;
+      return "white code and sets disagree on square " + square_text(static_cast<u32>(s));
     if (static_cast<u64>(k != 0) != ((black >> s) & 1) || (k && !((b.black_piece[k] >> s) & 1)))
-      return ::testing::AssertionFailure() << "black code and sets disagree on square " << s;
+      return "black code and sets disagree on square " + square_text(static_cast<u32>(s));
   }
-  return ::testing::AssertionSuccess();
+  return "";
+}
+
+inline ::testing::AssertionResult consistent(const Bitboard& b) {
+  const std::string fault = record_fault(b);
+  if (fault.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << fault;
 }
 
 // The colour mirror of a FEN: ranks flipped, colours swapped, side to move,
@@ -159,7 +183,9 @@ inline std::string mirror_fen(const std::string& fen) {
   for (std::size_t i = 0; i < rows.size(); ++i) out += (i ? "/" : "") + rows[i];
   std::string rights;
   for (char c : castling)
-    rights += c == '-' ? c : static_cast<char>(std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c) : std::toupper(c));
+    rights += c == '-'
+                  ? c
+                  : static_cast<char>(std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c) : std::toupper(c));
   if (passant != "-") passant[1] = static_cast<char>('1' + ('8' - passant[1]));
   return out + " " + (side == "w" ? "b" : "w") + " " + rights + " " + passant + rest;
 }
