@@ -47,7 +47,7 @@ FORMATTED = $(shell git ls-files 'src/*.h' 'src/*.cpp' 'tests/*.h' 'tests/*.cpp'
 format:
 	clang-format -i $(FORMATTED)
 format-check: deps-test
-	clang-format --dry-run --Werror $(FORMATTED)
+	@clang-format --dry-run --Werror $(FORMATTED) && echo "clang-format: $(words $(FORMATTED)) files clean"
 
 deps:
 	@./tools/install-deps.sh

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "board/fen.h"
-#include "board/move_text.h"
 #include "board/keys.h"
+#include "board/move_text.h"
 #include "movegen/perft.h"
 
 namespace {
@@ -82,7 +82,8 @@ int suite_command(const std::string& path, u64 max_nodes) {
     (ok ? passed : failed)++;
   }
   const double t = seconds_since(t0);
-  std::printf("nodes %llu, nps %.0f\n", static_cast<unsigned long long>(nodes), t > 0 ? static_cast<double>(nodes) / t : 0.0);
+  std::printf("nodes %llu, nps %.0f\n", static_cast<unsigned long long>(nodes),
+              t > 0 ? static_cast<double>(nodes) / t : 0.0);
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed ? 1 : 0;
 }

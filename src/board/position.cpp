@@ -67,8 +67,8 @@ bool is_consistent(const Bitboard& b) {
     white |= b.white_piece[c];
     black |= b.black_piece[c];
   }
-  if (white != b.all_white_piece || black != b.all_black_piece || (white & black) ||
-      b.all_piece != (white | black) || b.white_piece[NO_PIECE] || b.black_piece[NO_PIECE])
+  if (white != b.all_white_piece || black != b.all_black_piece || (white & black) || b.all_piece != (white | black) ||
+      b.white_piece[NO_PIECE] || b.black_piece[NO_PIECE])
     return false;
   for (int s = 0; s < 64; ++s) {
     const u8 w = b.white_name_from_coord[s], k = b.black_name_from_coord[s];
