@@ -32,13 +32,11 @@ struct SearchControl {
   u16 deadline_interval;
   u8 stop_at_end_of_input;
   // The wall-clock look of both searches: nodes since the last one, when
-  // the input was last looked at, since when a line has waited unread (0:
-  // none), and whether a line that waited when the search began is left to
-  // the node-count poll.
+  // the input was last looked at, and since when a line has waited unread
+  // (0: none).
   u16 clock_count;
   i64 input_checked_us;
   i64 input_seen_us;
-  u8 input_left_to_poll;
 };
 
 // Processor time of the running iteration, microseconds.

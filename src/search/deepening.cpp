@@ -140,7 +140,6 @@ void prepare_search(SearchContext& ctx, const SearchLimits& limits) {
   control.clock_count = 0;
   control.input_checked_us = 0;
   control.input_seen_us = 0;
-  control.input_left_to_poll = !ctx.host.reads_input_at_once() && ctx.host.input_waiting();
   ctx.root_best_move = 0;
   ctx.root_completed_moves = 0;
   ctx.root_scored = false;

@@ -16,7 +16,6 @@ inline void check_deadline(SearchContext& ctx) {
 inline void read_input(SearchContext& ctx) {
   SearchControl& c = ctx.control;
   c.input_seen_us = 0;
-  c.input_left_to_poll = 0;
   switch (ctx.host.poll_input()) {
     case InputEvent::STOP: c.stop = 1; break;
     case InputEvent::END_OF_INPUT:
@@ -45,13 +44,14 @@ inline void poll_search_input(SearchContext& ctx) {
 }
 
 // The wall-clock look: the deadline, then the input at most every
-// INPUT_CHECK_US. A line that waited when the search began stays the
-// node-count poll's, so piped input is read where the node count says.
+// INPUT_CHECK_US. In the plain mode a line is read here only once it has
+// waited INPUT_GRACE_US unread, so that piped input, which the node-count
+// poll reaches within a fraction of that, is read where the node count says.
 inline void check_clock(SearchContext& ctx) {
   SearchControl& c = ctx.control;
   const i64 now = ctx.host.wall_time_us();
   if (c.deadline_us > NO_DEADLINE && now >= c.deadline_us) c.stop = 1;
-  if (now - c.input_checked_us < search_params::INPUT_CHECK_US || c.input_left_to_poll) return;
+  if (now - c.input_checked_us < search_params::INPUT_CHECK_US) return;
   c.input_checked_us = now;
   if (!ctx.host.input_waiting()) {
     c.input_seen_us = 0;
