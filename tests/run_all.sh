@@ -114,6 +114,7 @@ for build in build build32; do
 done
 for engine in build/zelkor build32/zelkor; do
   engine_tests tests/protocol/run.sh "$engine" protocol
+  engine_tests tests/protocol/gui_sessions.sh "$engine" "GUI sessions"
   engine_tests tests/protocol/memory.sh "$engine" memory
   engine_tests tests/protocol/timed.sh "$engine" timed
   engine_tests tests/protocol/deepening_log.sh "$engine" "deepening log"

@@ -77,7 +77,7 @@ template <Side S> i32 root_search(SearchContext& ctx, u8 depth) {
       ctx.pv.save_pv(local);
       if (s != local.score_move) ctx.host.diagnostic(S == WHITE ? "ERROR white value \n" : "ERROR black value \n");
     }
-    ctx.host.root_move(S, local, ctx.root.root_nodes, depth, best);
+    ctx.host.root_move(S, local, ctx.root.root_nodes, ctx.root.root_nodes + control.nodes, depth, best);
     ++number;
   }
 

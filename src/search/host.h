@@ -42,8 +42,10 @@ class SearchHost {
   virtual void search_finished() = 0;
   // The root starts on its number-th legal move.
   virtual void current_move(Move move, u8 number, u8 depth) = 0;
-  // The root finished a move: the best score so far and the line for it.
-  virtual void root_move(Side root_side, const PvLine& line, u64 nodes, u8 depth, i32 score) = 0;
+  // The root finished a move: the best score so far and the line for it;
+  // root_nodes counts the legal root moves made, search_nodes every move
+  // made in the iteration.
+  virtual void root_move(Side root_side, const PvLine& line, u64 root_nodes, u64 search_nodes, u8 depth, i32 score) = 0;
   virtual void iteration(const IterationReport& report) = 0;
   // The move to play; none when the side to move has no legal move.
   virtual void best_move(const Move* move) = 0;

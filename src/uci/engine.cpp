@@ -124,7 +124,11 @@ void Engine::dispatch(Command command, const std::string& line) {
       break;
     case Command::GO: go_command(line); break;
     case Command::QUIT: table_.free_hash(); std::exit(1);
-    case Command::UNKNOWN: out_.message("WARNING ! Unknown command\n"); break;
+    case Command::UNKNOWN:
+      // UCI has a "stop" with no search running ignored.
+      if (out_.standard_uci() && line == "stop") break;
+      out_.message("WARNING ! Unknown command\n");
+      break;
   }
 }
 

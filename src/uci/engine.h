@@ -59,8 +59,8 @@ class Engine final : public SearchHost {
   void search_started() override;
   void search_finished() override;
   void current_move(Move move, u8 number, u8 depth) override { reporter_.current_move(move, number, depth); }
-  void root_move(Side root_side, const PvLine& line, u64 nodes, u8 depth, i32 score) override {
-    reporter_.root_move(root_side, line, nodes, depth, score);
+  void root_move(Side root_side, const PvLine& line, u64 root_nodes, u64 search_nodes, u8 depth, i32 score) override {
+    reporter_.root_move(root_side, line, out_.standard_uci() ? search_nodes : root_nodes, depth, score);
   }
   void iteration(const IterationReport& report) override { reporter_.iteration(report); }
   void best_move(const Move* move) override;

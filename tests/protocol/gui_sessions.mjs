@@ -22,7 +22,8 @@
 //     on either stream. The default mode may answer a line it does not know
 //     (a stray "stop", scid's "exit") with "WARNING ! Unknown command" and
 //     a "quit" during a search with its "I am terminated." line, as it
-//     always has; the standard mode may not;
+//     always has; the standard mode writes only the latter (as info string)
+//     and ignores a "stop" with no search running;
 //   - exactly "uciok" after each "uci" and exactly "readyok" once for each
 //     "isready";
 //   - one bestmove per "go" (none needed when "quit" ends the search), a
@@ -225,14 +226,15 @@ function check(lines, run, standard) {
   // The default mode's answers are counted against the lines that draw them
   // (an answer may be read just after the next line went out).
   const written = events.filter((e) => e.from === 'in' && (quitAt < 0 || e.index <= quitAt));
-  const allowed = standard ? { warning: 0, quit: 0 } : {
+  const quitsInSearch = written.filter((e) => e.text === 'quit' && searchingAt.has(e.index)).length;
+  const allowed = standard ? { warning: 0, quit: quitsInSearch } : {
     warning: written.filter((e) => !searchingAt.has(e.index) && !DEFAULT_MODE_COMMANDS.some((w) => e.text.startsWith(w))).length,
-    quit: written.filter((e) => e.text === 'quit' && searchingAt.has(e.index)).length,
+    quit: quitsInSearch,
   };
   for (const e of events.filter((x) => x.from !== 'in' && DIAGNOSTIC.test(x.text))) {
     const kind = e.from !== 'out' ? null
       : e.text === 'WARNING ! Unknown command' ? 'warning'
-        : e.text === 'Zelkor: quit command. I am terminated.' ? 'quit' : null;
+        : e.text.replace(/^info string /, '') === 'Zelkor: quit command. I am terminated.' ? 'quit' : null;
     if (kind && allowed[kind] > 0) --allowed[kind];
     else problems.push(`diagnostic ${e.from === 'err' ? 'on stderr ' : ''}"${e.text}" after ${inputLine(e)}`);
   }

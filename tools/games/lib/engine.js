@@ -45,6 +45,7 @@ export class UciEngine {
     const [program, ...args] = this.config.argv;
     this.quitting = false;
     this.buffer = '';
+    this.linesRead = 0;
     this.exitInfo = null;
     this.exitReported = false;   // true once the exit is a recorded fault or was asked for
     const proc = spawn(program, args, { cwd: this.config.cwd, stdio: ['pipe', 'pipe', 'pipe'] });
@@ -131,7 +132,10 @@ export class UciEngine {
   onLine(line, at) {
     if (this.log) this.log('<', line);
     const word = firstWord(line);
-    if (word !== '' && !UCI_WORDS.has(word)) this.noteDiagnostic(line);
+    // A first line that is not UCI is the program's banner (Debian's engines
+    // and zelkor --standard-uci name themselves at start).
+    const banner = ++this.linesRead === 1 && word !== '';
+    if (word !== '' && !UCI_WORDS.has(word) && !banner) this.noteDiagnostic(line);
     const waiter = this.waiter;
     if (waiter) {
       const value = waiter.test(line, at);

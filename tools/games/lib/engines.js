@@ -65,7 +65,10 @@ export function resolveEngine(text, { elo, extraOptions = [] } = {}) {
     argv = argv.map((word, i) => (word.includes('/') && (i === 0 || fs.existsSync(word))
       ? path.resolve(word) : word));
     const interpreted = argv.length > 1 && /^(node|python3?|sh|bash)$/.test(path.basename(argv[0]));
-    name = interpreted ? [path.basename(argv[1]), ...argv.slice(2)].join(' ') : path.basename(argv[0]);
+    // The program's name and its arguments ("zelkor --standard-uci"), paths cut to their last part.
+    const words = (interpreted ? argv.slice(1) : argv).map((word, i) => (i === 0 || word.includes('/')
+      ? path.basename(word) : word));
+    name = words.join(' ');
   }
   return { text, name, argv, options: [...options, ...extraOptions] };
 }

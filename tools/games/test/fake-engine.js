@@ -11,6 +11,7 @@
 //   slow       thinks 300 ms longer than its whole clock
 //   nomove     answers "bestmove 0000" although it has moves
 //   deaf       never answers "uci"
+//   banner     writes a line naming itself at start, then plays like good
 import readline from 'node:readline';
 import { Chess } from 'chess.js';
 
@@ -69,6 +70,7 @@ function go(line) {
   }
 }
 
+if (mode === 'banner') out('Fake 1.0 by Nobody');
 const input = readline.createInterface({ input: process.stdin });
 input.on('line', (line) => {
   if (line.startsWith('ucinewgame')) {

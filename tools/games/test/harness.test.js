@@ -10,6 +10,7 @@ import { fileURLToPath } from 'node:url';
 import { Chess } from 'chess.js';
 import { playCoordinateMove, parseOpenings, parseTimeControl } from '../lib/game.js';
 import { eloEstimate } from '../lib/score.js';
+import { resolveEngine } from '../lib/engines.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const harness = path.join(here, '..', 'match.js');
@@ -101,6 +102,13 @@ describe('faults are recorded against the engine that made them', { concurrency:
     assert.ok(data.results.every((r) => !['illegal move', 'crash', 'hang'].includes(r.termination)));
   });
 
+  it('a banner line at start is no non-UCI line; a later one is', async () => {
+    const { status, data } = await match(fake('banner'), fake('diagnostic'), quick);
+    assert.equal(status, 0);
+    assert.equal(data.faults.A.diagnostic, 0);
+    assert.ok(data.faults.B.diagnostic > 0);
+  });
+
   it('a clean match: zelkor\'s answer quirks pass, colours alternate, PGN complete', async () => {
     const { status, data, pgn } = await match(fake('good'), fake('good'),
       ['--tc', '5+0.05', '--games', '4', '--concurrency', '2']);
@@ -131,6 +139,19 @@ describe('faults are recorded against the engine that made them', { concurrency:
 });
 
 describe('referee and scoring', () => {
+  it('an engine command keeps its arguments, in argv and in its name', () => {
+    const table = [
+      ['build/zelkor --standard-uci', [path.resolve('build/zelkor'), '--standard-uci'], 'zelkor --standard-uci'],
+      ['build32/zelkor', [path.resolve('build32/zelkor')], 'zelkor'],
+      ['node test/fake-engine.js crash', ['node', path.resolve('test/fake-engine.js'), 'crash'], 'fake-engine.js crash'],
+    ];
+    for (const [text, argv, name] of table) {
+      const engine = resolveEngine(text);
+      assert.deepEqual(engine.argv, argv, text);
+      assert.equal(engine.name, name, text);
+    }
+  });
+
   it('takes exactly the legal coordinate moves', () => {
     const fen = 'r3k2r/1P6/8/8/8/8/8/R3K2R w KQkq - 0 1';
     const table = [['e1g1', true], ['e1c1', true], ['e1h1', false], ['b7b8', false], ['b7b8q', true],

@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# zelkor playing a serious game in scid (Play > Serious game) on a virtual X
+# display: registers the engine in a scid of its own (a fresh HOME), flips
+# the board so that zelkor has White, starts the game with a short clock,
+# answers each of zelkor's moves with a move of its own, takes screenshots,
+# aborts the game and checks that zelkor played every move scid asked for.
+#
+#   tools/gui/scid_game.sh [ENGINE]       (default: build/zelkor)
+#
+# The engine runs as `ENGINE --standard-uci` in its own writable directory,
+# through tools/gui/uci-log-wrapper.sh, which logs the traffic. MOVES (4)
+# is how many moves of zelkor to wait for; MINUTES (1) and BONUS (0,
+# seconds) are each side's clock; OUT (tools/gui/results/scid-game-<time>)
+# is where logs and screenshots go. Installs scid, xvfb and imagemagick with
+# apt-get when they are missing and it runs as root.
+set -u
+cd "$(dirname "$0")/../.."
+export LC_ALL=C
+root=$PWD
+engine=$(realpath "${1:-build/zelkor}")
+moves=${MOVES:-4}
+minutes=${MINUTES:-1}
+bonus=${BONUS:-0}
+out=${OUT:-$root/tools/gui/results/scid-game-$(date +%Y%m%d-%H%M%S)}
+[ -x "$engine" ] || { echo "no engine at $engine (make builds it)" >&2; exit 2; }
+
+need=""
+for tool in /usr/games/scid:scid /usr/bin/wish:tk /usr/bin/Xvfb:xvfb /usr/bin/xwd:x11-apps \
+            /usr/bin/convert:imagemagick; do
+  [ -x "${tool%%:*}" ] || need="$need ${tool#*:}"
+done
+if [ -n "$need" ]; then
+  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
+    echo "installing:$need"
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need >/dev/null || exit 1
+  else
+    echo "missing packages:$need (sudo apt-get install$need)" >&2
+    exit 1
+  fi
+fi
+
+mkdir -p "$out/engine" "$out/home"
+out=$(realpath "$out")
+wrapper=$root/tools/gui/uci-log-wrapper.sh
+config=$out/home/.scid4.7/config
+mkdir -p "$config"
+cat >"$config/engines.dat" <<EOF
+engine {
+  Name Zelkor
+  Cmd  $wrapper
+  Args {$engine --standard-uci}
+  Dir  $out/engine
+  Elo  0
+  Time 0
+  URL  {}
+  UCI 1
+  UCIoptions {}
+}
+EOF
+cat >"$config/options.dat" <<'EOF'
+set startup(tip) 0
+set ::docking::layout_list(auto) {{MainWindowGeometry 1270x900+0+0} {{.pw vertical {}} {TPanedwindow {{.pw.pw0 horizontal 480} {TNotebook .nb .fdockmain} {TPanedwindow {{.pw.pw0.pw1 vertical 500} {TNotebook .tb2 .fdockpgnWin} {TNotebook .tb3 .fdockglistWin1}}}}}}}
+EOF
+
+display=""
+for n in $(seq 90 120); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }
+done
+[ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb=$!
+gui=""
+trap '[ -n "$gui" ] && kill "$gui" 2>/dev/null; kill "$xvfb" 2>/dev/null' EXIT
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+export DISPLAY=$display
+
+# Tk's send runs Tcl inside scid: the same buttons and board moves a person uses.
+cat >"$out/send.tcl" <<'EOF'
+wm withdraw .
+if {[catch {send scid [lindex $argv 0]} result]} { puts stderr $result; exit 1 }
+puts $result
+exit
+EOF
+scid_do() { timeout 10 wish "$out/send.tcl" "$1" 2>>"$out/send.err"; }
+shot() { xwd -root -silent | convert xwd:- "$out/$1" 2>/dev/null; }
+
+echo "scid serious game against zelkor ($engine --standard-uci); results in $out"
+(cd "$out" && HOME=$out/home UCI_LOG=$out/uci.log exec /usr/games/scid -f) >"$out/scid.out" 2>&1 &
+gui=$!
+for _ in $(seq 60); do
+  [ "$(scid_do 'winfo exists .main.board')" = 1 ] && break
+  kill -0 "$gui" 2>/dev/null || break
+  sleep 0.5
+done
+
+# The engine plays the upper side: flipped, that is White, so it moves first.
+scid_do '::board::flip .main.board' >/dev/null
+scid_do '::sergame::config' >/dev/null
+scid_do "set ::sergame::timeMode timebonus
+  .configSerGameWin.ftime.timebonus.whitespminutes set $minutes
+  .configSerGameWin.ftime.timebonus.blackspminutes set $minutes
+  .configSerGameWin.ftime.timebonus.whitespseconds set $bonus
+  .configSerGameWin.ftime.timebonus.blackspseconds set $bonus
+  .configSerGameWin.fengines.fEnginesList.lbEngines selection set 0" >/dev/null
+shot setup.png
+scid_do '.configSerGameWin.fbuttons.close invoke' >/dev/null
+
+# Our side answers with the first of these moves that is legal, or else
+# scid's first legal move.
+replies="e5 Nc6 Nf6 d6 Be7 O-O a6 h6"
+played=0 fail=0
+for _ in $(seq $((moves * 30))); do
+  if [ "$(scid_do 'sc_pos side')" = black ]; then
+    played=$((played + 1))
+    [ $played = 1 ] && shot first-move.png
+    [ $played -ge "$moves" ] && break
+    sleep 0.5
+    moved=0
+    for san in $replies; do
+      [ "$(scid_do "addSanMove $san")" = 0 ] && { moved=1; break; }
+    done
+    [ $moved = 1 ] || scid_do 'addSanMove [lindex [sc_pos moves] 0]' >/dev/null
+  fi
+  kill -0 "$gui" 2>/dev/null || break
+  sleep 0.5
+done
+shot game.png
+scid_do 'sc_game moves' >"$out/moves.txt"
+scid_do '::sergame::abortGame' >/dev/null
+sleep 1
+dialogs=$(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *0x[0-9a-f]* "\(Scid[^"]*\)".*/\1/p' \
+          | grep -v '^Scid - \|^Scid: \(Analysis\|Serious\)' | sort -u)
+scid_do 'exit' >/dev/null
+for _ in $(seq 20); do kill -0 "$gui" 2>/dev/null || break; sleep 0.5; done
+kill "$gui" 2>/dev/null
+wait "$gui" 2>/dev/null
+gui=""
+
+sent=$(sed -n 's/^[^ ]* \[[0-9]*\] gui> //p' "$out/uci.log")
+gos=$(echo "$sent" | grep -c '^go ')
+bestmoves=$(grep -c ' eng< bestmove ' "$out/uci.log")
+echo "game: $(cat "$out/moves.txt")"
+echo "scid sent $gos go commands; zelkor answered $bestmoves bestmoves"
+[ "$played" -ge "$moves" ] || { echo "FAILED  zelkor made $played of $moves moves"; fail=1; }
+[ "$bestmoves" -ge "$gos" ] || { echo "FAILED  a go without bestmove"; fail=1; }
+grep -q 'note engine exited' "$out/uci.log" && \
+  ! echo "$sent" | grep -qx quit && { echo "FAILED  zelkor exited before scid sent quit"; fail=1; }
+if [ -n "$dialogs" ]; then
+  echo "FAILED  scid opened dialogs: $dialogs"
+  fail=1
+fi
+echo "screenshots: $out/first-move.png $out/game.png; traffic: $out/uci.log"
+[ $fail = 0 ] && echo "ok      scid serious game: zelkor made $played moves"
+exit $fail
