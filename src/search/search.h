@@ -73,7 +73,7 @@ inline std::optional<i32> razor_or_futility(SearchContext& ctx, i32 alpha, i32 b
     v = q;
   }
   if (!Side_::better(Side_::improve(far, f), v)) {
-    const i32 e = static_score(ctx.pos);
+    const i32 e = static_score(ctx.pos, ctx.pawn_cache);
     if (!Side_::better(Side_::improve(far, f), e)) return e;
   }
   return std::nullopt;
