@@ -176,6 +176,7 @@ template <Side S, NodeKind K> i32 search(SearchContext& ctx, i32 alpha, i32 beta
     ++control.nodes;
     if (pv_node) ctx.pv.path[ply] = m;
     update_hash_key<S>(pos, m, pos.undo(ply));
+    ctx.table.prefetch(pos.key());
     ctx.ply_key(child_ply) = pos.key();
     const Extension ext = check_extension<S>(pos, depth_limit);
     const u32 kind = move_kind(m);
