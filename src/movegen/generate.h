@@ -37,8 +37,18 @@ template <Side S> inline const std::array<u64, 56>& pawn_attack() {
     return black_pawn_attack;
 }
 
+// Side S's pawns that attack a square of targets.
+template <Side S> constexpr u64 pawns_attacking(u64 pawns, u64 targets) {
+  if constexpr (S == WHITE)
+    return pawns & (((targets >> 7) & ~FILE_A_SQUARES) | ((targets >> 9) & ~FILE_H_SQUARES));
+  else
+    return pawns & (((targets << 9) & ~FILE_A_SQUARES) | ((targets << 7) & ~FILE_H_SQUARES));
+}
+
 template <RayDir D> inline void ray_capture(ListWriter& w, const masks_detail::Table& ray, int s, u64 occupied,
                                             u64 theirs, const u8* names, u32 piece) {
+  // The opponent's pieces are occupied squares: a ray without one captures nothing.
+  if (!(theirs & ray[s])) return;
   const int t = nearest_blocker<D>(ray, s, occupied);
   if (t >= 0 && (theirs & square_bit[t]))
     w.add(make_move_word(names[t], MOVE_CAPTURE, s, t, piece), 10 * names[t] - static_cast<i32>(piece));
@@ -100,7 +110,12 @@ template <Side S> inline void generate_captures(MoveList& list, const Position& 
   const auto& pawn_targets = pawn_attack<S>();
   const std::optional<int> en_passant = pos.en_passant_square();
 
-  for (u64 set = pos.pieces<S>(PAWN) & movable_pawns; set; set &= set - 1) {
+  // Only pawns that capture, promote or may take en passant have moves here;
+  // the others are skipped, which keeps the order of the rest.
+  const u64 pawns = pos.pieces<S>(PAWN) & movable_pawns;
+  u64 active = pawns_attacking<S>(pawns, theirs) | (pawns & rank_squares(Us::promotion_from_rank));
+  if (pos.has_en_passant()) active |= pawns & rank_squares(Us::en_passant_rank);
+  for (u64 set = active; set; set &= set - 1) {
     const int s = lowest_square(set);
     u64 targets = pawn_targets[s] & theirs;
     if (rank_of(s) == Us::promotion_from_rank) {
