@@ -1,5 +1,5 @@
 // Perft: one move list per ply, legality by making each move and testing it
-// exactly as the search does.
+// exactly as the search does; the last ply is counted in bulk.
 #include "movegen/perft.h"
 
 #include <memory>
@@ -14,19 +14,35 @@ struct Walker {
   Position& pos;
   MoveList lists[PLY_TABLE];
 
-  // Leaves of the legal tree below the position, side S to move. Every move
-  // of the last ply is still made, tested and unmade: nothing is counted in
-  // bulk.
+  // Legal moves of the list, side S to move: a move the legality shortcut
+  // clears is counted without being made.
+  template <Side S> u64 count_legal(const MoveList& list, bool in_check, u8 ply) {
+    u64 total = 0;
+    for (unsigned i = 0; i < list.move_count; ++i) {
+      const Move m = list.move[i];
+      if (legal_without_test<S>(pos, m, in_check)) {
+        ++total;
+        continue;
+      }
+      make_move<S>(pos, m, ply);
+      if (!king_attacked<S>(pos)) ++total;
+      unmake_move<S>(pos, m, ply);
+    }
+    return total;
+  }
+
+  // Leaves of the legal tree below the position, side S to move.
   template <Side S> __attribute__((flatten)) u64 leaves(int depth, u8 ply) {
     MoveList& list = lists[ply];
     generate_all<S>(list, pos);
     const bool in_check = king_attacked<S>(pos) != 0;
+    if (depth <= 1) return count_legal<S>(list, in_check, ply);
     u64 total = 0;
     for (unsigned i = 0; i < list.move_count; ++i) {
       const Move m = list.move[i];
       make_move<S>(pos, m, ply);
       if (legal_after_make<S>(pos, m, in_check))
-        total += depth <= 1 ? 1 : leaves<SideTraits<S>::them>(depth - 1, static_cast<u8>(ply + 1));
+        total += leaves<SideTraits<S>::them>(depth - 1, static_cast<u8>(ply + 1));
       unmake_move<S>(pos, m, ply);
     }
     return total;
