@@ -81,7 +81,9 @@ inline void diagonal_quiet(ListWriter& w, int s, u64 occ, u32 piece) {
   ray_quiet<RayDir::Down>(w, ray_south_east, s, occ, piece);
 }
 
+// Each first tests all four rays at once: most sliders see no opposing piece.
 inline void straight_captures(ListWriter& w, int s, u64 occ, u64 theirs, const u8* names, u32 piece) {
+  if (!(theirs & straight_lines[s])) return;
   ray_capture<RayDir::Up>(w, ray_north, s, occ, theirs, names, piece);
   ray_capture<RayDir::Down>(w, ray_west, s, occ, theirs, names, piece);
   ray_capture<RayDir::Down>(w, ray_south, s, occ, theirs, names, piece);
@@ -89,6 +91,7 @@ inline void straight_captures(ListWriter& w, int s, u64 occ, u64 theirs, const u
 }
 
 inline void diagonal_captures(ListWriter& w, int s, u64 occ, u64 theirs, const u8* names, u32 piece) {
+  if (!(theirs & diagonal_lines[s])) return;
   ray_capture<RayDir::Up>(w, ray_north_east, s, occ, theirs, names, piece);
   ray_capture<RayDir::Up>(w, ray_north_west, s, occ, theirs, names, piece);
   ray_capture<RayDir::Down>(w, ray_south_west, s, occ, theirs, names, piece);
