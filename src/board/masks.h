@@ -83,11 +83,27 @@ inline constexpr masks_detail::Table diagonal_lines = [] {
 inline constexpr std::array<u64, 56> white_pawn_attack = masks_detail::pawn_attack(1);
 inline constexpr std::array<u64, 56> black_pawn_attack = masks_detail::pawn_attack(-1);
 
+inline constexpr u64 FILE_A_SQUARES = 0x0101010101010101ULL;
+inline constexpr u64 FILE_H_SQUARES = 0x8080808080808080ULL;
+constexpr u64 rank_squares(int rank) { return u64{0xff} << (8 * rank); }
+
 inline constexpr i16 material_value[7] = {0, 100, 400, 400, 600, 1200, 0};
 
+// A 32-bit target has no 64-bit bit scan: the standard scans call a library
+// routine there, so the scans work on the two halves inline instead.
+inline constexpr bool NATIVE_64_BIT = sizeof(void*) >= 8;
+
 // Defined only for a non-empty set.
-inline int lowest_square(u64 set) { return std::countr_zero(set); }
-inline int highest_square(u64 set) { return 63 - std::countl_zero(set); }
+inline int lowest_square(u64 set) {
+  if constexpr (NATIVE_64_BIT) return std::countr_zero(set);
+  const u32 low = static_cast<u32>(set);
+  return low ? __builtin_ctz(low) : 32 + __builtin_ctz(static_cast<u32>(set >> 32));
+}
+inline int highest_square(u64 set) {
+  if constexpr (NATIVE_64_BIT) return 63 - std::countl_zero(set);
+  const u32 high = static_cast<u32>(set >> 32);
+  return high ? 63 - __builtin_clz(high) : 31 - __builtin_clz(static_cast<u32>(set));
+}
 
 // Rays towards higher squares find their nearest blocker with the lowest bit,
 // rays towards lower squares with the highest.

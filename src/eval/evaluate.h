@@ -7,6 +7,7 @@
 #include "board/side.h"
 #include "board/types.h"
 #include "eval/params.h"
+#include "eval/pawn_cache.h"
 #include "eval/tables.h"
 
 template <Side S> struct EvalTraits;
@@ -14,28 +15,15 @@ template <Side S> struct EvalTraits;
 template <> struct EvalTraits<WHITE> {
   static constexpr const eval_detail::Table<i8>& king_end = king_end_table;
   static constexpr const eval_detail::Table<i8>& king_mid = king_mid_table;
-  static constexpr const eval_detail::Table<i8>& pawn_end = pawn_end_table;
-  static constexpr const eval_detail::Table<i8>& pawn_queenside = pawn_queenside_table;
-  static constexpr const eval_detail::Table<i8>& pawn_centre = pawn_centre_table;
-  static constexpr const eval_detail::Table<i8>& pawn_kingside = pawn_kingside_table;
-  static constexpr const eval_detail::Table<i16>& passed_pawn = passed_pawn_table;
   static constexpr const eval_detail::Table<i8>& bishop = bishop_table;
   static constexpr const eval_detail::Table<i8>& knight = knight_table;
-  // Squares ahead of a pawn on its file, towards the opponent.
-  static constexpr const masks_detail::Table& ahead = ray_north;
 };
 
 template <> struct EvalTraits<BLACK> {
   static constexpr const eval_detail::Table<i8>& king_end = black_king_end_table;
   static constexpr const eval_detail::Table<i8>& king_mid = black_king_mid_table;
-  static constexpr const eval_detail::Table<i8>& pawn_end = black_pawn_end_table;
-  static constexpr const eval_detail::Table<i8>& pawn_queenside = black_pawn_queenside_table;
-  static constexpr const eval_detail::Table<i8>& pawn_centre = black_pawn_centre_table;
-  static constexpr const eval_detail::Table<i8>& pawn_kingside = black_pawn_kingside_table;
-  static constexpr const eval_detail::Table<i16>& passed_pawn = black_passed_pawn_table;
   static constexpr const eval_detail::Table<i8>& bishop = black_bishop_table;
   static constexpr const eval_detail::Table<i8>& knight = black_knight_table;
-  static constexpr const masks_detail::Table& ahead = ray_south;
 };
 
 namespace eval_detail {
@@ -75,41 +63,16 @@ template <Side S> inline int king_score(const Position& pos, int k, bool endgame
   return E::king_mid[k] - king_safety_penalty<S>(pos, k);
 }
 
-// Pawn placement, open file, free neighbours and passed bonus, good for S;
-// counts each pawn for its file. k is the own king's square or -1.
-template <Side S> inline int pawn_score(const Position& pos, int k, bool endgame, u8 (&file_count)[8]) {
-  using T = SideTraits<S>;
-  using E = EvalTraits<S>;
-  const Table<i8>* place = &E::pawn_centre;
-  if (endgame)
-    place = &E::pawn_end;
-  else if (k == home<S>(0) || k == home<S>(1) || k == home<S>(2))
-    place = &E::pawn_queenside;
-  else if (k == home<S>(6) || k == home<S>(7))
-    place = &E::pawn_kingside;
+// The placement table of side S's pawns: k is the own king's square or -1.
+template <Side S> inline PawnTable pawn_table(int k, bool endgame) {
+  if (endgame) return PAWN_TABLE_END;
+  if (k == home<S>(0) || k == home<S>(1) || k == home<S>(2)) return PAWN_TABLE_QUEENSIDE;
+  if (k == home<S>(6) || k == home<S>(7)) return PAWN_TABLE_KINGSIDE;
+  return PAWN_TABLE_CENTRE;
+}
 
-  const u64 theirs = pos.pieces<T::them>(PAWN);
-  int v = 0;
-  for (u64 set = pos.pieces<S>(PAWN); set; set &= set - 1) {
-    const int s = lowest_square(set);
-    const int f = file_of(s);
-    v += (*place)[s];
-    if (!(theirs & E::ahead[s])) {
-      v += FREE_FILE;
-      int n = (f == 0 || f == 7) ? 1 : 0;
-      if (f > 0 && !(theirs & E::ahead[s - 1])) {
-        v += FREE_FILE;
-        ++n;
-      }
-      if (f < 7 && !(theirs & E::ahead[s + 1])) {
-        v += FREE_FILE;
-        ++n;
-      }
-      if (n == PASSED_FREE_FILES) v += E::passed_pawn[s];
-    }
-    ++file_count[f];
-  }
-  return v;
+template <Side S> inline int pawn_score(const PawnEntry& pawns, int k, bool endgame) {
+  return pawns.structure[S] + pawns.placement[S][pawn_table<S>(k, endgame)];
 }
 
 // Squares a rook on s reaches up and down its file, up to and including the
@@ -147,12 +110,8 @@ template <Side S> inline int minor_score(const Position& pos) {
   return v;
 }
 
-}  // namespace eval_detail
-
-// Positional score of pos, White's point of view; add the material balance
-// for a full static score.
-inline i32 evaluate_position(const Position& pos) {
-  using namespace eval_detail;
+// Positional score of pos with pawns, the pawn terms of its two pawn sets.
+inline i32 evaluate_with(const Position& pos, const PawnEntry& pawns) {
   // Each side's phase is set by the opponent's material.
   const bool white_endgame = pos.material<BLACK>() <= ENDGAME_MATERIAL;
   const bool black_endgame = pos.material<WHITE>() <= ENDGAME_MATERIAL;
@@ -164,16 +123,8 @@ inline i32 evaluate_position(const Position& pos) {
   int e = 0;
   if (wk >= 0) e += king_score<WHITE>(pos, wk, white_endgame);
   if (bk >= 0) e -= king_score<BLACK>(pos, bk, black_endgame);
-
-  u8 white_files[8] = {};
-  u8 black_files[8] = {};
-  e += pawn_score<WHITE>(pos, wk, white_endgame, white_files);
-  e -= pawn_score<BLACK>(pos, bk, black_endgame, black_files);
-  for (int f = 0; f < 8; ++f) {
-    if (white_files[f] >= 2) e -= DOUBLED_PAWNS;
-    if (black_files[f] >= 2) e += DOUBLED_PAWNS;
-  }
-
+  e += pawn_score<WHITE>(pawns, wk, white_endgame);
+  e -= pawn_score<BLACK>(pawns, bk, black_endgame);
   e += rook_score<WHITE>(pos);
   e += minor_score<WHITE>(pos);
   e -= rook_score<BLACK>(pos);
@@ -181,5 +132,20 @@ inline i32 evaluate_position(const Position& pos) {
   return e;
 }
 
+}  // namespace eval_detail
+
+// Positional score of pos, White's point of view; add the material balance
+// for a full static score. The pawn terms come from cache when it has them.
+inline i32 evaluate_position(const Position& pos, PawnCache& cache) {
+  return eval_detail::evaluate_with(pos, cache.probe(pos.pieces<WHITE>(PAWN), pos.pieces<BLACK>(PAWN)));
+}
+// The same with the pawn terms computed afresh.
+inline i32 evaluate_position(const Position& pos) {
+  return eval_detail::evaluate_with(pos, pawn_entry(pos.pieces<WHITE>(PAWN), pos.pieces<BLACK>(PAWN)));
+}
+
 // Material balance plus the positional score: the full static score.
+inline i32 static_score(const Position& pos, PawnCache& cache) {
+  return pos.material_balance() + evaluate_position(pos, cache);
+}
 inline i32 static_score(const Position& pos) { return pos.material_balance() + evaluate_position(pos); }

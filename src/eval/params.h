@@ -15,5 +15,7 @@ inline constexpr int FREE_FILE = 10;
 inline constexpr int DOUBLED_PAWNS = 10;
 // Free neighbouring files (an edge counts as one) that make a free pawn passed.
 inline constexpr int PASSED_FREE_FILES = 2;
+// The pawn cache holds 2^this entries of pawn terms.
+inline constexpr int PAWN_CACHE_INDEX_BITS = 12;
 
 }  // namespace eval_params

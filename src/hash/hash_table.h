@@ -72,6 +72,16 @@ class Hash {
   u64 record_count() const { return hash_mask + 1; }
   const HashEntry& record(std::size_t index) const { return p_hash_moves[index]; }
 
+  // Starts loading key's record, which the search probes a little later: the
+  // table is far larger than the caches. Both ends, as a record may straddle
+  // two cache lines.
+  void prefetch(u64 key) const {
+    if (p_hash_moves == nullptr) return;
+    const char* record = reinterpret_cast<const char*>(&p_hash_moves[index_of(key)]);
+    __builtin_prefetch(record);
+    __builtin_prefetch(record + sizeof(HashEntry) - 1);
+  }
+
   // The stored move of key, or 0 when its move half holds another position.
   Move probe_move(u64 key) const {
     const HashEntry& entry = entry_of(key, "Hash::look_hash_move  p_hash_moves == NULL ");

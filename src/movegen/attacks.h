@@ -82,18 +82,21 @@ inline bool in_check(const Position& pos) {
   return with_side(pos.side_to_move(), [&](auto side) { return king_attacked<side>(pos) != 0; });
 }
 
-// Legality of a move side S has just made, as !king_attacked<S> answers it.
 // A side not in check cannot expose its king with a piece other than the king
 // that leaves a square off every line through the king, except by en
-// passant, which also empties the victim's square; such moves skip the test.
+// passant, which also empties the victim's square: such a move of side S is
+// legal without a test. The answer is the same before and after the move.
+template <Side S> inline bool legal_without_test(const Position& pos, Move m, bool was_in_check) {
+  if (was_in_check || move_piece(m) == KING || move_kind(m) == MOVE_TAKING_PASSAGE) return false;
+  const u64 king = pos.pieces<S>(KING);
+  if (!king) return true;
+  const int k = lowest_square(king);
+  return !((straight_lines[k] | diagonal_lines[k]) & square_bit[move_from(m)]);
+}
+
+// Legality of a move side S has just made, as !king_attacked<S> answers it.
 template <Side S> inline bool legal_after_make(const Position& pos, Move m, bool was_in_check) {
-  if (!was_in_check && move_piece(m) != KING && move_kind(m) != MOVE_TAKING_PASSAGE) {
-    const u64 king = pos.pieces<S>(KING);
-    if (!king) return true;
-    const int k = lowest_square(king);
-    if (!((straight_lines[k] | diagonal_lines[k]) & square_bit[move_from(m)])) return true;
-  }
-  return !king_attacked<S>(pos);
+  return legal_without_test<S>(pos, m, was_in_check) || !king_attacked<S>(pos);
 }
 
 // Whether side A attacks square q (q lies on no edge file: a castling square).

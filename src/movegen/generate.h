@@ -37,8 +37,18 @@ template <Side S> inline const std::array<u64, 56>& pawn_attack() {
     return black_pawn_attack;
 }
 
+// Side S's pawns that attack a square of targets.
+template <Side S> constexpr u64 pawns_attacking(u64 pawns, u64 targets) {
+  if constexpr (S == WHITE)
+    return pawns & (((targets >> 7) & ~FILE_A_SQUARES) | ((targets >> 9) & ~FILE_H_SQUARES));
+  else
+    return pawns & (((targets << 9) & ~FILE_A_SQUARES) | ((targets << 7) & ~FILE_H_SQUARES));
+}
+
 template <RayDir D> inline void ray_capture(ListWriter& w, const masks_detail::Table& ray, int s, u64 occupied,
                                             u64 theirs, const u8* names, u32 piece) {
+  // The opponent's pieces are occupied squares: a ray without one captures nothing.
+  if (!(theirs & ray[s])) return;
   const int t = nearest_blocker<D>(ray, s, occupied);
   if (t >= 0 && (theirs & square_bit[t]))
     w.add(make_move_word(names[t], MOVE_CAPTURE, s, t, piece), 10 * names[t] - static_cast<i32>(piece));
@@ -71,7 +81,9 @@ inline void diagonal_quiet(ListWriter& w, int s, u64 occ, u32 piece) {
   ray_quiet<RayDir::Down>(w, ray_south_east, s, occ, piece);
 }
 
+// Each first tests all four rays at once: most sliders see no opposing piece.
 inline void straight_captures(ListWriter& w, int s, u64 occ, u64 theirs, const u8* names, u32 piece) {
+  if (!(theirs & straight_lines[s])) return;
   ray_capture<RayDir::Up>(w, ray_north, s, occ, theirs, names, piece);
   ray_capture<RayDir::Down>(w, ray_west, s, occ, theirs, names, piece);
   ray_capture<RayDir::Down>(w, ray_south, s, occ, theirs, names, piece);
@@ -79,6 +91,7 @@ inline void straight_captures(ListWriter& w, int s, u64 occ, u64 theirs, const u
 }
 
 inline void diagonal_captures(ListWriter& w, int s, u64 occ, u64 theirs, const u8* names, u32 piece) {
+  if (!(theirs & diagonal_lines[s])) return;
   ray_capture<RayDir::Up>(w, ray_north_east, s, occ, theirs, names, piece);
   ray_capture<RayDir::Up>(w, ray_north_west, s, occ, theirs, names, piece);
   ray_capture<RayDir::Down>(w, ray_south_west, s, occ, theirs, names, piece);
@@ -100,7 +113,12 @@ template <Side S> inline void generate_captures(MoveList& list, const Position& 
   const auto& pawn_targets = pawn_attack<S>();
   const std::optional<int> en_passant = pos.en_passant_square();
 
-  for (u64 set = pos.pieces<S>(PAWN) & movable_pawns; set; set &= set - 1) {
+  // Only pawns that capture, promote or may take en passant have moves here;
+  // the others are skipped, which keeps the order of the rest.
+  const u64 pawns = pos.pieces<S>(PAWN) & movable_pawns;
+  u64 active = pawns_attacking<S>(pawns, theirs) | (pawns & rank_squares(Us::promotion_from_rank));
+  if (pos.has_en_passant()) active |= pawns & rank_squares(Us::en_passant_rank);
+  for (u64 set = active; set; set &= set - 1) {
     const int s = lowest_square(set);
     u64 targets = pawn_targets[s] & theirs;
     if (rank_of(s) == Us::promotion_from_rank) {
@@ -144,52 +162,92 @@ template <Side S> inline void generate_captures(MoveList& list, const Position& 
   list.capture_count = list.move_count = static_cast<u8>(w.n);
 }
 
-// Appends king steps, fully tested castling, and the quiet moves of queens,
-// rooks, bishops, knights and pawns.
-template <Side S> inline void generate_quiet(MoveList& list, const Position& pos) {
-  using namespace movegen_detail;
+namespace movegen_detail {
+
+// The king's steps to empty squares and its fully tested castling.
+template <Side S> inline void king_quiet(ListWriter& w, const Position& pos, int k) {
   using Us = SideTraits<S>;
-  ListWriter w{list, list.move_count};
-  const u64 occ = pos.occupied(), empty = ~occ;
   // Castling squares by their White names: b1, c1, d1, e1, f1, g1 for this side.
   constexpr int b1 = Us::relative(1), c1 = Us::relative(2), d1 = Us::relative(3), e1 = Us::relative(4),
                 f1 = Us::relative(5), g1 = Us::relative(6);
   const auto is_empty = [&](int s) { return pos.empty_square(s); };
   const auto safe = [&](int s) { return !square_attacked_by<Us::them>(pos, s); };
+  for (u64 t = king_attack[k] & ~pos.occupied(); t; t &= t - 1)
+    w.add(make_move_word(0, MOVE_SIMPLE, k, lowest_square(t), KING));
+  if (pos.may_castle_long<S>() && is_empty(b1) && is_empty(c1) && is_empty(d1) && safe(c1) && safe(e1) && safe(d1))
+    w.add(make_move_word(0, MOVE_LONG_CASTLING, k, Us::castle_long_to, KING), MOVE_LONG_CASTLING);
+  if (pos.may_castle_short<S>() && is_empty(f1) && is_empty(g1) && safe(e1) && safe(f1) && safe(g1))
+    w.add(make_move_word(0, MOVE_SHORT_CASTLING, k, Us::castle_short_to, KING), MOVE_SHORT_CASTLING);
+}
 
-  if (const u64 king = pos.pieces<S>(KING)) {
-    const int k = lowest_square(king);
-    for (u64 t = king_attack[k] & empty; t; t &= t - 1)
-      w.add(make_move_word(0, MOVE_SIMPLE, k, lowest_square(t), KING));
-    if (pos.may_castle_long<S>() && is_empty(b1) && is_empty(c1) && is_empty(d1) && safe(c1) && safe(e1) && safe(d1))
-      w.add(make_move_word(0, MOVE_LONG_CASTLING, k, Us::castle_long_to, KING), MOVE_LONG_CASTLING);
-    if (pos.may_castle_short<S>() && is_empty(f1) && is_empty(g1) && safe(e1) && safe(f1) && safe(g1))
-      w.add(make_move_word(0, MOVE_SHORT_CASTLING, k, Us::castle_short_to, KING), MOVE_SHORT_CASTLING);
+inline void knight_quiet(ListWriter& w, u64 occ, int s) {
+  for (u64 t = knight_attack[s] & ~occ; t; t &= t - 1)
+    w.add(make_move_word(0, MOVE_SIMPLE, s, lowest_square(t), KNIGHT));
+}
+
+// A pawn's steps, promotions excluded (they come with the captures).
+template <Side S> inline void pawn_quiet(ListWriter& w, const Position& pos, int s) {
+  using Us = SideTraits<S>;
+  const int one = s + Us::forward;
+  if (rank_of(s) == Us::promotion_from_rank || !pos.empty_square(one)) return;
+  const int two = one + Us::forward;
+  const bool double_step = rank_of(s) == Us::double_step_from_rank && pos.empty_square(two);
+  // Destinations ascend: White's single step comes first, Black's double step.
+  if (S == BLACK && double_step) w.add(make_move_word(0, MOVE_SIMPLE, s, two, PAWN));
+  w.add(make_move_word(0, MOVE_SIMPLE, s, one, PAWN));
+  if (S == WHITE && double_step) w.add(make_move_word(0, MOVE_SIMPLE, s, two, PAWN));
+}
+
+// The quiet moves generate_quiet makes for side S's piece on s.
+template <Side S> inline void piece_quiet(ListWriter& w, const Position& pos, int s, u32 piece) {
+  const u64 occ = pos.occupied();
+  switch (piece) {
+    case KING: king_quiet<S>(w, pos, s); break;
+    case QUEEN:
+      straight_quiet(w, s, occ, QUEEN);
+      diagonal_quiet(w, s, occ, QUEEN);
+      break;
+    case ROOK: straight_quiet(w, s, occ, ROOK); break;
+    case BISHOP: diagonal_quiet(w, s, occ, BISHOP); break;
+    case KNIGHT: knight_quiet(w, occ, s); break;
+    case PAWN: pawn_quiet<S>(w, pos, s); break;
+    default: break;
   }
-  for (u64 set = pos.pieces<S>(QUEEN); set; set &= set - 1) {
-    const int s = lowest_square(set);
-    straight_quiet(w, s, occ, QUEEN);
-    diagonal_quiet(w, s, occ, QUEEN);
-  }
-  for (u64 set = pos.pieces<S>(ROOK); set; set &= set - 1) straight_quiet(w, lowest_square(set), occ, ROOK);
-  for (u64 set = pos.pieces<S>(BISHOP); set; set &= set - 1) diagonal_quiet(w, lowest_square(set), occ, BISHOP);
-  for (u64 set = pos.pieces<S>(KNIGHT); set; set &= set - 1) {
-    const int s = lowest_square(set);
-    for (u64 t = knight_attack[s] & empty; t; t &= t - 1)
-      w.add(make_move_word(0, MOVE_SIMPLE, s, lowest_square(t), KNIGHT));
-  }
-  for (u64 set = pos.pieces<S>(PAWN) & movable_pawns; set; set &= set - 1) {
-    const int s = lowest_square(set);
-    const int one = s + Us::forward;
-    if (rank_of(s) == Us::promotion_from_rank || !is_empty(one)) continue;
-    const int two = one + Us::forward;
-    const bool double_step = rank_of(s) == Us::double_step_from_rank && is_empty(two);
-    // Destinations ascend: White's single step comes first, Black's double step.
-    if (S == BLACK && double_step) w.add(make_move_word(0, MOVE_SIMPLE, s, two, PAWN));
-    w.add(make_move_word(0, MOVE_SIMPLE, s, one, PAWN));
-    if (S == WHITE && double_step) w.add(make_move_word(0, MOVE_SIMPLE, s, two, PAWN));
-  }
+}
+
+}  // namespace movegen_detail
+
+// Appends the quiet moves: the first king's steps and fully tested castling,
+// then those of queens, rooks, bishops, knights and pawns.
+template <Side S> inline void generate_quiet(MoveList& list, const Position& pos) {
+  using namespace movegen_detail;
+  ListWriter w{list, list.move_count};
+  if (const u64 king = pos.pieces<S>(KING)) king_quiet<S>(w, pos, lowest_square(king));
+  for (const u32 piece : {QUEEN, ROOK, BISHOP, KNIGHT})
+    for (u64 set = pos.pieces<S>(static_cast<Piece>(piece)); set; set &= set - 1)
+      piece_quiet<S>(w, pos, lowest_square(set), piece);
+  for (u64 set = pos.pieces<S>(PAWN) & movable_pawns; set; set &= set - 1) pawn_quiet<S>(w, pos, lowest_square(set));
   list.move_count = static_cast<u8>(w.n);
+}
+
+// Whether generate_quiet would give m (leaving aside a list cut at its
+// capacity): the quiet moves of m's piece are generated and searched.
+template <Side S> inline bool generates_quiet(const Position& pos, Move m) {
+  using namespace movegen_detail;
+  const u32 kind = move_kind(m);
+  if (kind != MOVE_SIMPLE && kind != MOVE_LONG_CASTLING && kind != MOVE_SHORT_CASTLING) return false;
+  const int from = static_cast<int>(move_from(m));
+  const u32 piece = move_piece(m);
+  if (pos.piece_on<S>(from) != piece) return false;
+  // Only the first king moves, and only pawns off the edge ranks.
+  if (piece == KING && from != lowest_square(pos.pieces<S>(KING))) return false;
+  if (piece == PAWN && !(movable_pawns & square_bit[from])) return false;
+  MoveList scratch;
+  ListWriter w{scratch, 0};
+  piece_quiet<S>(w, pos, from, piece);
+  for (unsigned i = 0; i < w.n; ++i)
+    if (scratch.move[i] == m) return true;
+  return false;
 }
 
 // A full list: captures, then the quiet moves appended.

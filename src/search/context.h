@@ -9,6 +9,7 @@
 #include "board/game_history.h"
 #include "board/position.h"
 #include "board/types.h"
+#include "eval/pawn_cache.h"
 #include "hash/hash_table.h"
 #include "search/host.h"
 #include "search/limits.h"
@@ -95,6 +96,9 @@ struct SearchContext {
   bool root_scored = false;
   // The best completed root move of the last iteration that completed one.
   Move root_best_move = 0;
+
+  // The pawn terms of the positions evaluated, kept across searches.
+  PawnCache pawn_cache;
 
   u64 ply_keys[PLY_TABLE]{};  // the keys of the line, by ply
   PlyFrame frames[PLY_TABLE]{};

@@ -1,8 +1,9 @@
 // Move ordering on a node's move list: capture sort, killers and the table's
-// move.
+// move, on a full list or on one whose quiet moves come later.
 #pragma once
 
 #include "board/types.h"
+#include "movegen/generate.h"
 #include "search/context.h"
 
 // Exchange sort of the capture part by falling value. Equal values are never
@@ -23,8 +24,9 @@ inline void sort_captures(MoveList& list) {
 
 namespace ordering_detail {
 
-// Moves the first entry at or after position start that holds move to start.
-inline void move_to_position(MoveList& list, Move move, int start) {
+// Moves the first entry at or after position start that holds move to
+// start; false when there is none.
+inline bool move_to_position(MoveList& list, Move move, int start) {
   for (int p = start; p < list.move_count; ++p) {
     if (list.move[p] != move) continue;
     const i32 value = list.sort_value[p];
@@ -34,8 +36,9 @@ inline void move_to_position(MoveList& list, Move move, int start) {
     }
     list.move[start] = move;
     list.sort_value[start] = value;
-    return;
+    return true;
   }
+  return false;
 }
 
 }  // namespace ordering_detail
@@ -62,3 +65,85 @@ inline void hash_move_to_front(MoveList& list, Move move) {
 inline void table_move_to_front(MoveList& list, const Hash& table, u64 key) {
   hash_move_to_front(list, table.probe_move(key));
 }
+
+// A main-search node's moves, side S to move, in the order of the full list
+// ordered as above, with the quiet moves generated only when the loop gets
+// to them. Until then a quiet killer or table move is tested on its own and
+// put where the reordering of the full list would have put it.
+template <Side S> class StagedMoves {
+ public:
+  // The captures generated and sorted.
+  StagedMoves(MoveList& list, const Position& pos) : list_(list), pos_(pos) {
+    generate_captures<S>(list, pos);
+    sort_captures(list);
+  }
+
+  void killers_to_front(const PlyFrame& frame, int start) {
+    if (frame.killer1) move_to_position(frame.killer1, start);
+    if (frame.killer2) move_to_position(frame.killer2, start + 1);
+  }
+  void table_move_to_front(const Hash& table, u64 key) {
+    if (const Move move = table.probe_move(key)) move_to_position(move, 0);
+  }
+
+  // Whether there is an i-th move; reaching the quiet part generates it.
+  bool has(unsigned i) {
+    if (i >= list_.move_count && !quiet_done_) generate_rest();
+    return i < list_.move_count;
+  }
+  Move operator[](unsigned i) const { return list_.move[i]; }
+  // The first move, as the node's store names it when no move scores.
+  Move first() {
+    has(0);
+    return list_.move[0];
+  }
+
+ private:
+  // As ordering_detail::move_to_position on the full list, whose quiet part
+  // would follow the entries there are.
+  void move_to_position(Move move, int start) {
+    if (ordering_detail::move_to_position(list_, move, start) || quiet_done_) return;
+    if (taken(move) || !generates_quiet<S>(pos_, move)) return;
+    if (start > list_.move_count || list_.move_count >= MOVE_LIST_CAPACITY) {
+      // The place lies in the quiet part itself: generate it and reorder as usual.
+      generate_rest();
+      ordering_detail::move_to_position(list_, move, start);
+      return;
+    }
+    for (int k = list_.move_count; k > start; --k) {
+      list_.move[k] = list_.move[k - 1];
+      list_.sort_value[k] = list_.sort_value[k - 1];
+    }
+    list_.move[start] = move;
+    list_.sort_value[start] = 0;
+    ++list_.move_count;
+    taken_[taken_count_++] = move;
+  }
+
+  bool taken(Move move) const {
+    for (int t = 0; t < taken_count_; ++t)
+      if (taken_[t] == move) return true;
+    return false;
+  }
+
+  // Appends the quiet moves but those already taken ahead.
+  void generate_rest() {
+    const unsigned first_quiet = list_.move_count;
+    generate_quiet<S>(list_, pos_);
+    unsigned n = first_quiet;
+    for (unsigned i = first_quiet; i < list_.move_count; ++i) {
+      if (taken(list_.move[i])) continue;
+      list_.move[n] = list_.move[i];
+      list_.sort_value[n] = list_.sort_value[i];
+      ++n;
+    }
+    list_.move_count = static_cast<u8>(n);
+    quiet_done_ = true;
+  }
+
+  MoveList& list_;
+  const Position& pos_;
+  bool quiet_done_ = false;
+  Move taken_[3];  // the two killers and the table move at most
+  int taken_count_ = 0;
+};

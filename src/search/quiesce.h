@@ -44,7 +44,7 @@ template <Side S, bool PV> i32 quiesce(SearchContext& ctx, i32 alpha, i32 beta, 
   i32& own = Side_::own(alpha, beta);
   const i32 far = Side_::far(alpha, beta);
 
-  const i32 stand_pat = static_score(pos);
+  const i32 stand_pat = static_score(pos, ctx.pawn_cache);
   if (quiesce_observer) [[unlikely]]
     quiesce_observer(pos, stand_pat);
   bool raised = false;

@@ -73,7 +73,7 @@ inline std::optional<i32> razor_or_futility(SearchContext& ctx, i32 alpha, i32 b
     v = q;
   }
   if (!Side_::better(Side_::improve(far, f), v)) {
-    const i32 e = static_score(ctx.pos);
+    const i32 e = static_score(ctx.pos, ctx.pawn_cache);
     if (!Side_::better(Side_::improve(far, f), e)) return e;
   }
   return std::nullopt;
@@ -151,14 +151,12 @@ template <Side S, NodeKind K> i32 search(SearchContext& ctx, i32 alpha, i32 beta
   if (const auto n = null_move<S, K>(ctx, alpha, beta, depth_limit, ply)) return *n;
 
   MoveList& list = frame.moves;
-  generate_captures<S>(list, pos);
-  generate_quiet<S>(list, pos);
-  sort_captures(list);
+  StagedMoves<S> moves(list, pos);
   // Killers go behind a first capture that does not lose material.
-  killers_to_front(list, frame, list.capture_count > 0 && list.sort_value[0] >= 0 ? 1 : 0);
-  table_move_to_front(list, ctx.table, entry_key);
+  moves.killers_to_front(frame, list.capture_count > 0 && list.sort_value[0] >= 0 ? 1 : 0);
+  moves.table_move_to_front(ctx.table, entry_key);
   // The moves a store names when no later move improves on them.
-  Move raised_move = list.move[0], best_move = list.move[0];
+  Move raised_move = moves.first(), best_move = raised_move;
 
   i32& own = Side_::own(alpha, beta);
   const i32 far = Side_::far(alpha, beta);
@@ -166,8 +164,8 @@ template <Side S, NodeKind K> i32 search(SearchContext& ctx, i32 alpha, i32 beta
   PvLine local;
   local.length = 0;
   local.score_move = 0;
-  for (unsigned i = 0; i < list.move_count; ++i) {
-    const Move m = list.move[i];
+  for (unsigned i = 0; moves.has(i); ++i) {
+    const Move m = moves[i];
     make_move<S>(pos, m, ply);
     if (!legal_after_make<S>(pos, m, in_check)) {
       unmake_move<S>(pos, m, ply);
@@ -177,6 +175,7 @@ template <Side S, NodeKind K> i32 search(SearchContext& ctx, i32 alpha, i32 beta
     ++control.nodes;
     if (pv_node) ctx.pv.path[ply] = m;
     update_hash_key<S>(pos, m, pos.undo(ply));
+    ctx.table.prefetch(pos.key());
     ctx.ply_key(child_ply) = pos.key();
     const Extension ext = check_extension<S>(pos, depth_limit);
     const u32 kind = move_kind(m);
