@@ -113,12 +113,12 @@ TEST_F(MoveOrderKillers, SaveKillerKeepsTheNewestTwoPerPly) {
 
 class MoveOrderNode : public SearchFixture {};
 
-// The list a node at ply 1 builds, read back after a search that the first
-// move ends at once.
+// The list a node at ply 1 builds, read back after a search of every move:
+// the open window never cuts off, so the quiet moves that staged generation
+// adds late are all in it, in the order they were tried.
 std::vector<Move> node_order() {
-  const i32 alpha = white_to_move() ? -INFINITE_SCORE : INFINITE_SCORE - 1;
   ctx().ply_key(1) = pos().key();
-  enter(NodeKind::PV, alpha, alpha + 1, 2, 1);
+  enter(NodeKind::PV, -INFINITE_SCORE, INFINITE_SCORE, 2, 1);
   return moves_of(frame(1).moves);
 }
 
