@@ -60,6 +60,10 @@ std::vector<std::string> position_mismatches(const Bitboard& t, const Bitboard& 
   return out;
 }
 
+std::vector<std::string> position_mismatches(const Position& saved, const Position& live) {
+  return position_mismatches(saved.record(), live.record());
+}
+
 bool is_consistent(const Bitboard& b) {
   u64 white = 0, black = 0;
   for (int c = PAWN; c <= KING; ++c) {

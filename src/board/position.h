@@ -74,6 +74,8 @@ bool is_consistent(const Bitboard& b);
 // One text per listed field that differs, in list order, as the search's
 // self-check writes them.
 std::vector<std::string> position_mismatches(const Bitboard& saved, const Bitboard& live);
+class Position;
+std::vector<std::string> position_mismatches(const Position& saved, const Position& live);
 
 // The one live position of a search: the record and what the layers above
 // may ask of it. Only the board layer touches the record's fields.

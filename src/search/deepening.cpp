@@ -23,8 +23,7 @@ template <Side S> i32 root_search(SearchContext& ctx, u8 depth) {
   sort_captures(list);
   table_move_to_front(list, ctx.table, ctx.root_key);
   Move best_move = list.move[0];  // what the store names when no move scores
-  Bitboard saved;
-  copy_bitboard(saved, pos.record());
+  const Position saved = pos;     // the self-check compares the record after the loop with it
   control.null_move_on = 1;
   const bool in_check = king_attacked<S>(pos) != 0;
   PvLine local;

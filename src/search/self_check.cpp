@@ -11,8 +11,8 @@ constexpr const char* KEY_LOST = "\nERROR HESH Test_Deepening(in Iterative_Deepe
 
 }  // namespace
 
-void compare_bitboard(SearchContext& ctx, const Bitboard& saved) {
-  for (const std::string& text : position_mismatches(saved, ctx.pos.record())) line(ctx, text);
+void compare_bitboard(SearchContext& ctx, const Position& saved) {
+  for (const std::string& text : position_mismatches(saved, ctx.pos)) line(ctx, text);
 }
 
 void check_iteration(SearchContext& ctx, i32 material_difference) {

@@ -6,7 +6,7 @@
 #include "search/context.h"
 
 // A line per field of saved that differs from the live position.
-void compare_bitboard(SearchContext& ctx, const Bitboard& saved);
+void compare_bitboard(SearchContext& ctx, const Position& saved);
 // After each iteration: material and key back at their values of the "go".
 void check_iteration(SearchContext& ctx, i32 material_difference);
 // After "bestmove": the key, and (once a root move was scored) the line's

@@ -118,7 +118,6 @@ void Engine::dispatch(Command command, const std::string& line) {
       break;
     case Command::POSITION:
       ensure_ready();
-      clear_bitboard(pos_.record());
       for (int refused = position_command(pos_, game_, line); refused > 0; --refused)
         out_.message("WARNING ! moves error\n");
       break;
