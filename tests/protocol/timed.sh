@@ -19,6 +19,11 @@ trap 'exec 3>&- 2>/dev/null; rm -rf "$work"' EXIT
 
 KIWIPETE="r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
 MIDDLEGAME_BLACK="r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R b KQ - 0 8"
+# Legal but hostile: the first iteration is one exploding capture search.
+NINE_QUEENS="rnbqkbnr/qqqqqqqq/8/8/8/8/QQQQQQQQ/RNBQKBNR w - - 0 1"
+HEAVY="rrqqkqqr/bbnnqqqq/8/8/8/8/QQQQNNBB/RQQQKQRR w - - 0 1"
+# A sparse ending whose deep trees reach the horizon slowly.
+BLOCKED_PAWNS="8/k7/3p4/p2P1p2/P2P1P2/8/8/K7 w - - 0 1"
 
 passed=0 failed=0
 session=""  # the running session's directory
@@ -169,6 +174,40 @@ clock_session btime-1000 "$MIDDLEGAME_BLACK" "go wtime 60000 btime 1000" 1000
 clock_session btime-3000 "$MIDDLEGAME_BLACK" "go btime 3000 wtime 3000 movestogo 40" 3000
 # A move time is the length of the search, not a seventh of it.
 clock_session movetime-500 "$KIWIPETE" "go movetime 500" 650
+
+# The deadline holds from the first node, inside the capture search too: a
+# move time or a clock is kept in positions whose first iteration explodes.
+clock_session movetime-nine-queens "$NINE_QUEENS" "go movetime 100" 300
+clock_session clock-nine-queens "$NINE_QUEENS" "go wtime 1000 btime 1000" 300
+clock_session movetime-heavy "$HEAVY" "go movetime 100" 300
+clock_session clock-heavy "$HEAVY" "go wtime 1000 btime 1000" 300
+
+# "stop" and "quit" are read within a second (and a little) in every search.
+# answer_session NAME POSITION SECONDS-BEFORE LINE
+answer_session() {
+  start "$1"
+  send uci
+  send "position fen $2"
+  send "go infinite"
+  sleep "$3"
+  local sent took
+  sent=$(now_ms)
+  send "$4"
+  if [ "$4" = quit ]; then
+    finish
+  else
+    wait_for '^bestmove' 20
+  fi
+  took=$(($(now_ms) - sent))
+  [ "$4" = quit ] || finish
+  check "$4 after go infinite, $1: answered in ${took} ms, under 1200 ms" [ "$took" -lt 1200 ]
+  [ "$4" = quit ] || check "$4 after go infinite, $1: legal bestmove, no diagnostics" \
+    eval 'bestmove_legal && no_diagnostics'
+}
+answer_session stop-nine-queens "$NINE_QUEENS" 0.3 stop
+answer_session quit-nine-queens "$NINE_QUEENS" 0.3 quit
+answer_session stop-heavy "$HEAVY" 0 stop
+answer_session stop-blocked-pawns "$BLOCKED_PAWNS" 2 stop
 
 echo "timed protocol sessions of $engine: $passed ok, $failed failing"
 [ $failed -eq 0 ]
