@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cassert>
-#include <cstddef>
 #include <cstring>
 
 #include "board/keys.h"
@@ -12,11 +11,6 @@
 #include "board/types.h"
 
 namespace board_detail {
-
-// The record's bytes an undo entry saves, from colour_move on.
-inline unsigned char* undo_bytes(Bitboard& b) {
-  return reinterpret_cast<unsigned char*>(&b) + offsetof(Bitboard, colour_move);
-}
 
 template <Side S> inline void shift_piece(Bitboard& b, int from, int to) {
   using Us = SideTraits<S>;

@@ -74,6 +74,14 @@ ZELKOR_UNDO_VALUES(ZELKOR_SAME_OFFSET)
 #undef ZELKOR_SAME_OFFSET
 static_assert(sizeof(UndoEntry) == 8, "the undo entry is one word");
 
+// The record's bytes an undo entry mirrors, from colour_move on.
+inline unsigned char* undo_bytes(Bitboard& b) {
+  return reinterpret_cast<unsigned char*>(&b) + offsetof(Bitboard, colour_move);
+}
+inline const unsigned char* undo_bytes(const Bitboard& b) {
+  return reinterpret_cast<const unsigned char*>(&b) + offsetof(Bitboard, colour_move);
+}
+
 void clear_bitboard(Bitboard& b);
 // Every listed field (not the scratch word, not the undo stack).
 void copy_bitboard(Bitboard& destination, const Bitboard& source);
