@@ -2,6 +2,9 @@
 // incremental key of a position.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+
 #include "board/masks.h"
 #include "board/position.h"
 #include "board/side.h"
@@ -57,12 +60,18 @@ template <Side S> inline void update_hash_key(Position& pos, Move m, const UndoE
       break;
   }
   k ^= key_colour_move;
-  if (b.castling_K != e.castling_K) k ^= key_castling_K;
-  if (b.castling_Q != e.castling_Q) k ^= key_castling_Q;
-  if (b.castling_k != e.castling_k) k ^= key_castling_k;
-  if (b.castling_q != e.castling_q) k ^= key_castling_q;
-  if (e.taking_passage_yes) k ^= en_passant_key(e.taking_passage_x, e.taking_passage_y);
-  if (b.taking_passage_yes) k ^= en_passant_key(b.taking_passage_x, b.taking_passage_y);
+  // Most moves leave the en passant and castling bytes as they were, and
+  // then their terms cancel: one comparison of the bytes after the side.
+  constexpr std::size_t first = offsetof(UndoEntry, taking_passage_yes);
+  if (std::memcmp(undo_bytes(b) + first, reinterpret_cast<const unsigned char*>(&e) + first,
+                  sizeof(UndoEntry) - first) != 0) {
+    if (b.castling_K != e.castling_K) k ^= key_castling_K;
+    if (b.castling_Q != e.castling_Q) k ^= key_castling_Q;
+    if (b.castling_k != e.castling_k) k ^= key_castling_k;
+    if (b.castling_q != e.castling_q) k ^= key_castling_q;
+    if (e.taking_passage_yes) k ^= en_passant_key(e.taking_passage_x, e.taking_passage_y);
+    if (b.taking_passage_yes) k ^= en_passant_key(b.taking_passage_x, b.taking_passage_y);
+  }
   pos.set_key(k);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstring>
 
 #include "board/keys.h"
 #include "board/masks.h"
@@ -89,17 +90,15 @@ template <Side S> inline void restore_victim(Bitboard& b, Move m, int s) {
 
 }  // namespace board_detail
 
-// Plays side S's move m; the en passant and castling bytes it replaces go to
-// the undo entry of ply.
+// Plays side S's move m; the side, en passant and castling bytes it replaces
+// go to the undo entry of ply.
 template <Side S> inline void make_move(Position& pos, Move m, u8 ply) {
   using namespace board_detail;
   using Us = SideTraits<S>;
   using Them = SideTraits<Us::them>;
   Bitboard& b = pos.record();
   UndoEntry& u = b.undo[ply];
-#define ZELKOR_SAVE(type, name) u.name = b.name;
-  ZELKOR_UNDO_VALUES(ZELKOR_SAVE)
-#undef ZELKOR_SAVE
+  std::memcpy(&u, undo_bytes(b), sizeof u);
   b.colour_move = Us::them;
   b.taking_passage_yes = 0;
   const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
@@ -145,18 +144,15 @@ template <Side S> inline void make_move(Position& pos, Move m, u8 ply) {
   assert(is_consistent(b));
 }
 
-// Make changes the en passant and castling bytes only where the undo entry
-// can restore them, so all seven are restored unconditionally.
+// Make changes the side, en passant and castling bytes only where the undo
+// entry can restore them, so all eight are restored unconditionally.
 template <Side S> inline void unmake_move(Position& pos, Move m, u8 ply) {
   using namespace board_detail;
   using Us = SideTraits<S>;
   using Them = SideTraits<Us::them>;
   Bitboard& b = pos.record();
   const UndoEntry& u = b.undo[ply];
-  b.colour_move = S;
-#define ZELKOR_RESTORE(type, name) b.name = u.name;
-  ZELKOR_UNDO_VALUES(ZELKOR_RESTORE)
-#undef ZELKOR_RESTORE
+  std::memcpy(undo_bytes(b), &u, sizeof u);
   const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
   switch (move_kind(m)) {
     case MOVE_SIMPLE: shift_piece<S>(b, to, from); break;

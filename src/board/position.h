@@ -2,6 +2,7 @@
 // the layers above read it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,8 +35,10 @@
   ARRAY(u64, white_piece, black_piece, 7, "n") \
   ARRAY(u8, white_name_from_coord, black_name_from_coord, 64, "k")
 
-// The en passant and castling bytes as make saves them for unmake.
+// The side to move, en passant and castling bytes as make saves them for
+// unmake: adjacent in the record and in this order, so one word copies them.
 #define ZELKOR_UNDO_VALUES(VALUE) \
+  VALUE(u8, colour_move)          \
   VALUE(u8, taking_passage_yes)   \
   VALUE(u8, taking_passage_x)     \
   VALUE(u8, taking_passage_y)     \
@@ -62,6 +65,22 @@ struct Bitboard {
   u64 saved_enemy_piece;  // scratch: the opponent's word while quiescence narrows it
   UndoEntry undo[UNDO_ENTRIES];
 };
+
+// The undo entry mirrors the record's bytes from colour_move on.
+#define ZELKOR_SAME_OFFSET(type, name)                                                                   \
+  static_assert(offsetof(Bitboard, name) - offsetof(Bitboard, colour_move) == offsetof(UndoEntry, name), \
+                "undo byte " #name " out of place");
+ZELKOR_UNDO_VALUES(ZELKOR_SAME_OFFSET)
+#undef ZELKOR_SAME_OFFSET
+static_assert(sizeof(UndoEntry) == 8, "the undo entry is one word");
+
+// The record's bytes an undo entry mirrors, from colour_move on.
+inline unsigned char* undo_bytes(Bitboard& b) {
+  return reinterpret_cast<unsigned char*>(&b) + offsetof(Bitboard, colour_move);
+}
+inline const unsigned char* undo_bytes(const Bitboard& b) {
+  return reinterpret_cast<const unsigned char*>(&b) + offsetof(Bitboard, colour_move);
+}
 
 void clear_bitboard(Bitboard& b);
 // Every listed field (not the scratch word, not the undo stack).

@@ -2,6 +2,8 @@
 // of view, material excluded. Inline because quiescence calls it at every node.
 #pragma once
 
+#include <array>
+
 #include "board/masks.h"
 #include "board/position.h"
 #include "board/side.h"
@@ -33,27 +35,57 @@ using namespace eval_params;
 // White's square for White, its rank mirror for Black (g1 -> g8).
 template <Side S> constexpr int home(int white_square) { return SideTraits<S>::relative(white_square); }
 
-// Middlegame king safety: rook-corner penalties and the pawn shelter on the
-// three squares one step ahead, taken by number (so an edge-file king tests a
-// square at the far edge). The west step is skipped on the a-file corner, the
-// east step on the h-file corner; a square off the board (king on the last
-// rank) counts as a missing pawn.
-template <Side S> inline int king_safety_penalty(const Position& pos, int k) {
-  using T = SideTraits<S>;
-  const u64 rooks = pos.pieces<S>(ROOK);
-  int p = 0;
-  if ((rooks & (square_bit[home<S>(6)] | square_bit[home<S>(7)])) && (k == home<S>(5) || k == home<S>(6)))
-    p += TRAPPED_ROOK;
-  if ((rooks & (square_bit[home<S>(0)] | square_bit[home<S>(1)])) &&
-      (k == home<S>(1) || k == home<S>(2) || k == home<S>(3)))
-    p += TRAPPED_ROOK;
+// What a middlegame king on a square asks of its own side's position. The
+// shelter is the three squares one step ahead, taken by number (so an
+// edge-file king tests a square at the far edge); the west step is skipped on
+// the a-file corner, the east step on the h-file corner, and a square off the
+// board (king on the last rank) counts as a missing pawn. The three numbers
+// are consecutive, so the shelter shifted down by its lowest square fits in
+// three bits.
+struct KingPlace {
+  u64 trap_rooks = 0;                  // corner squares where a rook is trapped beside this king
+  u64 shelter = 0;                     // the shelter squares on the board
+  u8 shelter_low = 0;                  // the lowest of them
+  u8 shelter_tested = 0;               // squares tested, those off the board included
+  PawnTable wing = PAWN_TABLE_CENTRE;  // the middlegame placement table of the pawns
+};
 
-  const u8* names = pos.piece_codes<S>();
-  auto missing = [names](int q) { return static_cast<unsigned>(q) > 63u || names[q] != PAWN; };
-  if (k != home<S>(0) && missing(k + T::forward - 1)) p += MISSING_SHELTER_PAWN;
-  if (missing(k + T::forward)) p += MISSING_SHELTER_PAWN;
-  if (k != home<S>(7) && missing(k + T::forward + 1)) p += MISSING_SHELTER_PAWN;
-  return p;
+template <Side S> constexpr KingPlace king_place(int k) {
+  using T = SideTraits<S>;
+  KingPlace place;
+  if (k == home<S>(5) || k == home<S>(6)) place.trap_rooks = square_bit[home<S>(6)] | square_bit[home<S>(7)];
+  if (k == home<S>(1) || k == home<S>(2) || k == home<S>(3))
+    place.trap_rooks = square_bit[home<S>(0)] | square_bit[home<S>(1)];
+  const int west = k == home<S>(0) ? 0 : -1, east = k == home<S>(7) ? 0 : 1;
+  bool low_set = false;
+  for (int step = west; step <= east; ++step) {
+    const int q = k + T::forward + step;
+    ++place.shelter_tested;
+    if (q < 0 || q > 63) continue;
+    place.shelter |= square_bit[q];
+    if (!low_set) place.shelter_low = static_cast<u8>(q);
+    low_set = true;
+  }
+  if (k == home<S>(0) || k == home<S>(1) || k == home<S>(2)) place.wing = PAWN_TABLE_QUEENSIDE;
+  if (k == home<S>(6) || k == home<S>(7)) place.wing = PAWN_TABLE_KINGSIDE;
+  return place;
+}
+
+template <Side S> inline constexpr std::array<KingPlace, 64> king_places = [] {
+  std::array<KingPlace, 64> t{};
+  for (int k = 0; k < 64; ++k) t[k] = king_place<S>(k);
+  return t;
+}();
+
+// Bits set in a three-bit value, one nibble per value.
+constexpr int bits_in_three(u64 v) { return static_cast<int>((0x32212110u >> (4 * v)) & 15); }
+
+// Middlegame king safety: the trapped-rook and missing-shelter penalties.
+template <Side S> inline int king_safety_penalty(const Position& pos, int k) {
+  const KingPlace& place = king_places<S>[k];
+  const int trapped = (pos.pieces<S>(ROOK) & place.trap_rooks) ? TRAPPED_ROOK : 0;
+  const int present = bits_in_three((pos.pieces<S>(PAWN) & place.shelter) >> place.shelter_low);
+  return trapped + MISSING_SHELTER_PAWN * (place.shelter_tested - present);
 }
 
 // King placement and safety, good for S when positive.
@@ -66,9 +98,7 @@ template <Side S> inline int king_score(const Position& pos, int k, bool endgame
 // The placement table of side S's pawns: k is the own king's square or -1.
 template <Side S> inline PawnTable pawn_table(int k, bool endgame) {
   if (endgame) return PAWN_TABLE_END;
-  if (k == home<S>(0) || k == home<S>(1) || k == home<S>(2)) return PAWN_TABLE_QUEENSIDE;
-  if (k == home<S>(6) || k == home<S>(7)) return PAWN_TABLE_KINGSIDE;
-  return PAWN_TABLE_CENTRE;
+  return k < 0 ? PAWN_TABLE_CENTRE : king_places<S>[k].wing;
 }
 
 template <Side S> inline int pawn_score(const PawnEntry& pawns, int k, bool endgame) {

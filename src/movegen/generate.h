@@ -164,19 +164,31 @@ template <Side S> inline void generate_captures(MoveList& list, const Position& 
 
 namespace movegen_detail {
 
+// Whether side S may castle now: the right, the empty squares between king
+// and rook, and the king's path unattacked. Squares by their White names.
+template <Side S> inline bool castling_long_open(const Position& pos) {
+  using Us = SideTraits<S>;
+  constexpr int b1 = Us::relative(1), c1 = Us::relative(2), d1 = Us::relative(3), e1 = Us::relative(4);
+  return pos.may_castle_long<S>() && pos.empty_square(b1) && pos.empty_square(c1) && pos.empty_square(d1) &&
+         !square_attacked_by<Us::them>(pos, c1) && !square_attacked_by<Us::them>(pos, e1) &&
+         !square_attacked_by<Us::them>(pos, d1);
+}
+template <Side S> inline bool castling_short_open(const Position& pos) {
+  using Us = SideTraits<S>;
+  constexpr int e1 = Us::relative(4), f1 = Us::relative(5), g1 = Us::relative(6);
+  return pos.may_castle_short<S>() && pos.empty_square(f1) && pos.empty_square(g1) &&
+         !square_attacked_by<Us::them>(pos, e1) && !square_attacked_by<Us::them>(pos, f1) &&
+         !square_attacked_by<Us::them>(pos, g1);
+}
+
 // The king's steps to empty squares and its fully tested castling.
 template <Side S> inline void king_quiet(ListWriter& w, const Position& pos, int k) {
   using Us = SideTraits<S>;
-  // Castling squares by their White names: b1, c1, d1, e1, f1, g1 for this side.
-  constexpr int b1 = Us::relative(1), c1 = Us::relative(2), d1 = Us::relative(3), e1 = Us::relative(4),
-                f1 = Us::relative(5), g1 = Us::relative(6);
-  const auto is_empty = [&](int s) { return pos.empty_square(s); };
-  const auto safe = [&](int s) { return !square_attacked_by<Us::them>(pos, s); };
   for (u64 t = king_attack[k] & ~pos.occupied(); t; t &= t - 1)
     w.add(make_move_word(0, MOVE_SIMPLE, k, lowest_square(t), KING));
-  if (pos.may_castle_long<S>() && is_empty(b1) && is_empty(c1) && is_empty(d1) && safe(c1) && safe(e1) && safe(d1))
+  if (castling_long_open<S>(pos))
     w.add(make_move_word(0, MOVE_LONG_CASTLING, k, Us::castle_long_to, KING), MOVE_LONG_CASTLING);
-  if (pos.may_castle_short<S>() && is_empty(f1) && is_empty(g1) && safe(e1) && safe(f1) && safe(g1))
+  if (castling_short_open<S>(pos))
     w.add(make_move_word(0, MOVE_SHORT_CASTLING, k, Us::castle_short_to, KING), MOVE_SHORT_CASTLING);
 }
 
@@ -230,24 +242,67 @@ template <Side S> inline void generate_quiet(MoveList& list, const Position& pos
   list.move_count = static_cast<u8>(w.n);
 }
 
+namespace movegen_detail {
+
+template <RayDir D> inline u64 free_ray(const masks_detail::Table& ray, int s, u64 occupied) {
+  return free_ray_squares(ray, s, nearest_blocker<D>(ray, s, occupied));
+}
+inline u64 straight_free(int s, u64 occ) {
+  return free_ray<RayDir::Up>(ray_north, s, occ) | free_ray<RayDir::Down>(ray_west, s, occ) |
+         free_ray<RayDir::Down>(ray_south, s, occ) | free_ray<RayDir::Up>(ray_east, s, occ);
+}
+inline u64 diagonal_free(int s, u64 occ) {
+  return free_ray<RayDir::Up>(ray_north_east, s, occ) | free_ray<RayDir::Up>(ray_north_west, s, occ) |
+         free_ray<RayDir::Down>(ray_south_west, s, occ) | free_ray<RayDir::Down>(ray_south_east, s, occ);
+}
+
+// The destinations of the simple quiet moves piece_quiet makes for side S's
+// piece on s (a pawn off the edge ranks).
+template <Side S> inline u64 quiet_targets(const Position& pos, int s, u32 piece) {
+  using Us = SideTraits<S>;
+  const u64 occ = pos.occupied();
+  switch (piece) {
+    case KING: return king_attack[s] & ~occ;
+    case QUEEN: return straight_free(s, occ) | diagonal_free(s, occ);
+    case ROOK: return straight_free(s, occ);
+    case BISHOP: return diagonal_free(s, occ);
+    case KNIGHT: return knight_attack[s] & ~occ;
+    case PAWN: {
+      const int one = s + Us::forward;
+      if (rank_of(s) == Us::promotion_from_rank || !pos.empty_square(one)) return 0;
+      const int two = one + Us::forward;
+      const bool double_step = rank_of(s) == Us::double_step_from_rank && pos.empty_square(two);
+      return square_bit[one] | (double_step ? square_bit[two] : 0);
+    }
+    default: return 0;
+  }
+}
+
+}  // namespace movegen_detail
+
 // Whether generate_quiet would give m (leaving aside a list cut at its
-// capacity): the quiet moves of m's piece are generated and searched.
+// capacity), tested on m's piece alone without generating its moves.
 template <Side S> inline bool generates_quiet(const Position& pos, Move m) {
   using namespace movegen_detail;
+  using Us = SideTraits<S>;
   const u32 kind = move_kind(m);
-  if (kind != MOVE_SIMPLE && kind != MOVE_LONG_CASTLING && kind != MOVE_SHORT_CASTLING) return false;
-  const int from = static_cast<int>(move_from(m));
+  const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
   const u32 piece = move_piece(m);
   if (pos.piece_on<S>(from) != piece) return false;
   // Only the first king moves, and only pawns off the edge ranks.
   if (piece == KING && from != lowest_square(pos.pieces<S>(KING))) return false;
   if (piece == PAWN && !(movable_pawns & square_bit[from])) return false;
-  MoveList scratch;
-  ListWriter w{scratch, 0};
-  piece_quiet<S>(w, pos, from, piece);
-  for (unsigned i = 0; i < w.n; ++i)
-    if (scratch.move[i] == m) return true;
-  return false;
+  switch (kind) {
+    case MOVE_SIMPLE:
+      return m == make_move_word(0, MOVE_SIMPLE, from, to, piece) &&
+             (quiet_targets<S>(pos, from, piece) & square_bit[to]);
+    case MOVE_LONG_CASTLING:
+      return m == make_move_word(0, MOVE_LONG_CASTLING, from, Us::castle_long_to, KING) && castling_long_open<S>(pos);
+    case MOVE_SHORT_CASTLING:
+      return m == make_move_word(0, MOVE_SHORT_CASTLING, from, Us::castle_short_to, KING) &&
+             castling_short_open<S>(pos);
+    default: return false;
+  }
 }
 
 // A full list: captures, then the quiet moves appended.

@@ -6,20 +6,31 @@
 #include "movegen/generate.h"
 #include "search/context.h"
 
-// Exchange sort of the capture part by falling value. Equal values are never
-// exchanged directly, which fixes their relative order.
+// Pass i of the exchange sort of the capture part by falling value: entry i
+// is exchanged with each later entry worth more than it, leaving the best of
+// entries i on at i. Equal values are never exchanged directly, which fixes
+// their relative order. Entry i is held in registers through the pass.
+inline void sort_capture_pass(MoveList& list, int i) {
+  Move held = list.move[i];
+  i32 value = list.sort_value[i];
+  for (int j = i + 1; j < list.capture_count; ++j)
+    if (value < list.sort_value[j]) {
+      const Move m = list.move[j];
+      const i32 v = list.sort_value[j];
+      list.move[j] = held;
+      list.sort_value[j] = value;
+      held = m;
+      value = v;
+    }
+  list.move[i] = held;
+  list.sort_value[i] = value;
+}
+
+// The whole exchange sort. Pass i reads only entries i on, which earlier
+// passes have settled: running pass i just before entry i is needed gives
+// the same order.
 inline void sort_captures(MoveList& list) {
-  const int n = list.capture_count;
-  for (int i = 0; i < n; ++i)
-    for (int j = i + 1; j < n; ++j)
-      if (list.sort_value[i] < list.sort_value[j]) {
-        const Move m = list.move[i];
-        const i32 v = list.sort_value[i];
-        list.move[i] = list.move[j];
-        list.sort_value[i] = list.sort_value[j];
-        list.move[j] = m;
-        list.sort_value[j] = v;
-      }
+  for (int i = 0; i + 1 < list.capture_count; ++i) sort_capture_pass(list, i);
 }
 
 namespace ordering_detail {

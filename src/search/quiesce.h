@@ -64,14 +64,15 @@ template <Side S, bool PV> i32 quiesce(SearchContext& ctx, i32 alpha, i32 beta, 
   if (Side_::better(worsen<S>(own, DELTA_MARGIN), stand_pat)) best = delta_prune<S>(pos, own, best);
   MoveList& list = ctx.frame(ply).captures;
   generate_captures<S>(list, pos);
-  sort_captures(list);
   pos.restore_occupancy<them>();
 
   const i32 start = best;
   PvLine local;
   local.length = 0;
   local.score_move = 0;
-  for (unsigned i = 0; i < list.capture_count; ++i) {
+  // Sorted as searched: a cutoff spares the later passes.
+  for (int i = 0; i < list.capture_count; ++i) {
+    sort_capture_pass(list, i);
     const Move m = list.move[i];
     make_move<S>(pos, m, ply);
     if (PV) ctx.pv.path[ply] = m;

@@ -365,6 +365,40 @@ TEST(Castling, NoKingMeansNoKingMovesAndNoCastling) {
   for (int i = 0; i < list.move_count; ++i) EXPECT_EQ(move_piece(list.move[i]), ROOK) << move_text(list.move[i]);
 }
 
+// ------------------------------------------------------- quiet membership
+
+// generates_quiet against the list itself: every move of every position of a
+// pool (same side to move), tried on each position of the pool, is accepted
+// exactly when that position's quiet list holds it. The pool mixes castling
+// with its squares attacked or not, blocked and open rays, pawn steps and
+// double steps, a king on the wrong square with rights left on, and captures.
+TEST(QuietMembership, AgreesWithTheQuietList) {
+  const std::vector<std::vector<std::string>> pools = {
+      {"r3k2r/pppq1ppp/2n2n2/3pp3/1b1PP1b1/2N2N2/PPPQ1PPP/R3K2R w KQkq - 0 1", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
+       "4kr2/8/8/8/8/8/8/R3K2R w KQ - 0 1", "4k3/8/8/3Q4/8/1P6/P7/1N2K2R w K - 0 1", "4k3/8/8/8/8/p7/P7/R3K3 w Q - 0 1",
+       "4k3/8/8/8/8/8/8/R2K3R w KQ - 0 1"},
+      {"r3k2r/pppq1ppp/2n2n2/3pp3/1b1PP1b1/2N2N2/PPPQ1PPP/R3K2R b KQkq - 0 1", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1",
+       "r3k2r/8/8/8/8/8/8/4KR2 b kq - 0 1", "1n2k2r/1p6/8/3q4/8/8/8/4K3 b k - 0 1", "4k3/p7/P7/8/8/8/8/4K3 b - - 0 1"},
+  };
+  for (const auto& fens : pools) {
+    std::vector<Move> moves;
+    for (const auto& fen : fens) {
+      const MoveList list = full_list(from_fen(fen));
+      moves.insert(moves.end(), list.move, list.move + list.move_count);
+    }
+    for (const auto& fen : fens) {
+      const Position pos = from_fen(fen);
+      const MoveList list = full_list(pos);
+      for (const Move m : moves) {
+        bool listed = false;
+        for (int i = list.capture_count; i < list.move_count; ++i) listed |= list.move[i] == m;
+        const bool accepted = with_side(pos.side_to_move(), [&](auto side) { return generates_quiet<side>(pos, m); });
+        EXPECT_EQ(accepted, listed) << fen << ": " << move_text(m);
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------- crafted positions
 
 // Pawns on their own first or last rank exist only in crafted FENs; they get
