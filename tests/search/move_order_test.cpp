@@ -168,13 +168,7 @@ TEST_F(MoveOrderNode, TableMoveThenBestCaptureThenKillersThenTheRest) {
     make_hash_move(hash);
     frame(1).killer1 = k1;
     frame(1).killer2 = k2;
-    // The first move ends the node, so of the quiet moves only those placed
-    // ahead (killers, table move) are ever generated: the list is a prefix
-    // of the full order, holding at least the table move and the killers.
-    const std::vector<Move> got = node_order(), want = expected_order(hash, k1, k2);
-    ASSERT_LE(got.size(), want.size());
-    EXPECT_EQ(got, std::vector<Move>(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(got.size())));
-    for (const Move m : {hash, k1, k2}) EXPECT_NE(std::find(got.begin(), got.end(), m), got.end()) << move_text(m);
+    EXPECT_EQ(node_order(), expected_order(hash, k1, k2));
   }
 }
 
