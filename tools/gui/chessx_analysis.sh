@@ -26,20 +26,9 @@ analysis_time=${SECONDS_ANALYSIS:-4}
 out=${OUT:-$root/tools/gui/results/chessx-$(date +%Y%m%d-%H%M%S)}
 [ -x "$engine" ] || { echo "no engine at $engine (make builds it)" >&2; exit 2; }
 
-need=""
-for tool in /usr/games/chessx:chessx /usr/bin/Xvfb:xvfb /usr/bin/openbox:openbox /usr/bin/xdotool:xdotool \
-            /usr/bin/xwd:x11-apps /usr/bin/convert:imagemagick; do
-  [ -x "${tool%%:*}" ] || need="$need ${tool#*:}"
-done
-if [ -n "$need" ]; then
-  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-    echo "installing:$need"
-    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need >/dev/null || exit 1
-  else
-    echo "missing packages:$need (sudo apt-get install$need)" >&2
-    exit 1
-  fi
-fi
+. "$(dirname "$0")/lib.sh"
+require_tools /usr/games/chessx:chessx /usr/bin/Xvfb:xvfb /usr/bin/openbox:openbox /usr/bin/xdotool:xdotool \
+            /usr/bin/xwd:x11-apps /usr/bin/convert:imagemagick
 
 mkdir -p "$out/engine" "$out/home/.config/chessx"
 out=$(realpath "$out")
@@ -54,17 +43,9 @@ cat >"$out/home/.config/chessx/chessx.ini" <<EOF
 0\\Logging=false
 EOF
 
-display=""
-for n in $(seq 90 120); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }
-done
-[ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
+start_display "$out/xvfb.log" 1280x1024x24
 wm="" gui=""
 trap '[ -n "$gui" ] && kill "$gui" 2>/dev/null; [ -n "$wm" ] && kill "$wm" 2>/dev/null; kill "$xvfb" 2>/dev/null' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-export DISPLAY=$display
 HOME=$out/home openbox >"$out/openbox.log" 2>&1 &
 wm=$!
 sleep 1

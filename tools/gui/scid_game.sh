@@ -24,20 +24,9 @@ bonus=${BONUS:-0}
 out=${OUT:-$root/tools/gui/results/scid-game-$(date +%Y%m%d-%H%M%S)}
 [ -x "$engine" ] || { echo "no engine at $engine (make builds it)" >&2; exit 2; }
 
-need=""
-for tool in /usr/games/scid:scid /usr/bin/wish:tk /usr/bin/Xvfb:xvfb /usr/bin/xwd:x11-apps \
-            /usr/bin/convert:imagemagick; do
-  [ -x "${tool%%:*}" ] || need="$need ${tool#*:}"
-done
-if [ -n "$need" ]; then
-  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-    echo "installing:$need"
-    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need >/dev/null || exit 1
-  else
-    echo "missing packages:$need (sudo apt-get install$need)" >&2
-    exit 1
-  fi
-fi
+. "$(dirname "$0")/lib.sh"
+require_tools /usr/games/scid:scid /usr/bin/wish:tk /usr/bin/Xvfb:xvfb /usr/bin/xwd:x11-apps \
+            /usr/bin/convert:imagemagick
 
 mkdir -p "$out/engine" "$out/home"
 out=$(realpath "$out")
@@ -62,17 +51,9 @@ set startup(tip) 0
 set ::docking::layout_list(auto) {{MainWindowGeometry 1270x900+0+0} {{.pw vertical {}} {TPanedwindow {{.pw.pw0 horizontal 480} {TNotebook .nb .fdockmain} {TPanedwindow {{.pw.pw0.pw1 vertical 500} {TNotebook .tb2 .fdockpgnWin} {TNotebook .tb3 .fdockglistWin1}}}}}}}
 EOF
 
-display=""
-for n in $(seq 90 120); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }
-done
-[ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
+start_display "$out/xvfb.log" 1280x1024x24
 gui=""
 trap '[ -n "$gui" ] && kill "$gui" 2>/dev/null; kill "$xvfb" 2>/dev/null' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-export DISPLAY=$display
 
 # Tk's send runs Tcl inside scid: the same buttons and board moves a person uses.
 cat >"$out/send.tcl" <<'EOF'

@@ -19,33 +19,14 @@ opponent=${OPPONENT:-/usr/games/fairymax}
 out=${OUT:-$root/tools/gui/results/$(date +%Y%m%d-%H%M%S)}
 [ -x "$engine" ] || { echo "no engine at $engine (make builds it)" >&2; exit 2; }
 
-need=""
-for tool in /usr/games/xboard:xboard /usr/games/polyglot:polyglot /usr/bin/Xvfb:xvfb \
-            /usr/games/fairymax:fairymax /usr/bin/xwd:x11-apps /usr/bin/convert:imagemagick; do
-  [ -x "${tool%%:*}" ] || need="$need ${tool#*:}"
-done
-if [ -n "$need" ]; then
-  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-    echo "installing:$need"
-    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need >/dev/null || exit 1
-  else
-    echo "missing packages:$need (sudo apt-get install$need)" >&2
-    exit 1
-  fi
-fi
+. "$(dirname "$0")/lib.sh"
+require_tools /usr/games/xboard:xboard /usr/games/polyglot:polyglot /usr/bin/Xvfb:xvfb \
+            /usr/games/fairymax:fairymax /usr/bin/xwd:x11-apps /usr/bin/convert:imagemagick
 
 mkdir -p "$out/engine"
 out=$(realpath "$out")
-display=""
-for n in $(seq 90 120); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }
-done
-[ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
+start_display "$out/xvfb.log" 1024x768x24
 trap 'kill "$xvfb" 2>/dev/null' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-export DISPLAY=$display
 
 # The exact command line: polyglot without an ini file, zelkor as its engine,
 # run in a directory of its own (each search touches _TEST_DEEPENING.txt).
