@@ -34,7 +34,9 @@ if [[ -n $new ]]; then
   new_sha=$(git -C "$repo" rev-parse --verify --quiet "$new^{commit}") || { echo "unknown revision: $new" >&2; exit 2; }
   new_label=$(git -C "$repo" rev-parse --short "$new_sha")
 else
-  new_label="working tree ($(git -C "$repo" rev-parse --short HEAD)$( [[ -n $(git -C "$repo" status --porcelain) ]] && echo ", modified"))"
+  modified=""
+  [[ -z $(git -C "$repo" status --porcelain) ]] || modified=", modified"
+  new_label="working tree ($(git -C "$repo" rev-parse --short HEAD)$modified)"
 fi
 jobs=${JOBS:-$(nproc)}
 [[ -x /usr/bin/time ]] || { echo "needs /usr/bin/time (apt-get install time)" >&2; exit 2; }
