@@ -11,30 +11,6 @@
 #include "board/side.h"
 #include "board/types.h"
 
-// The record's fields in one list, in the order the self-check compares them:
-// VALUE(type, name) for a single value, ARRAY(type, white name, black name,
-// size, index letter) for a pair of colour arrays compared entry by entry.
-// Copy, compare, clear and the mismatch texts are all derived from it.
-#define ZELKOR_POSITION_VALUES(VALUE) \
-  VALUE(u64, all_piece)               \
-  VALUE(u64, all_white_piece)         \
-  VALUE(u64, all_black_piece)         \
-  VALUE(u8, colour_move)              \
-  VALUE(u8, taking_passage_yes)       \
-  VALUE(u8, taking_passage_x)         \
-  VALUE(u8, taking_passage_y)         \
-  VALUE(u8, castling_Q)               \
-  VALUE(u8, castling_K)               \
-  VALUE(u8, castling_q)               \
-  VALUE(u8, castling_k)               \
-  VALUE(u64, hash_key)                \
-  VALUE(u16, value_white_material)    \
-  VALUE(u16, value_black_material)
-
-#define ZELKOR_POSITION_ARRAYS(ARRAY)          \
-  ARRAY(u64, white_piece, black_piece, 7, "n") \
-  ARRAY(u8, white_name_from_coord, black_name_from_coord, 64, "k")
-
 // The side to move, en passant and castling bytes as make saves them for
 // unmake: adjacent in the record and in this order, so one word copies them.
 #define ZELKOR_UNDO_VALUES(VALUE) \
@@ -46,6 +22,23 @@
   VALUE(u8, castling_K)           \
   VALUE(u8, castling_q)           \
   VALUE(u8, castling_k)
+
+// The record's fields in one list, in the order the self-check compares them:
+// VALUE(type, name) for a single value, ARRAY(type, white name, black name,
+// size, index letter) for a pair of colour arrays compared entry by entry.
+// Copy, compare, clear and the mismatch texts are all derived from it.
+#define ZELKOR_POSITION_VALUES(VALUE) \
+  VALUE(u64, all_piece)               \
+  VALUE(u64, all_white_piece)         \
+  VALUE(u64, all_black_piece)         \
+  ZELKOR_UNDO_VALUES(VALUE)           \
+  VALUE(u64, hash_key)                \
+  VALUE(u16, value_white_material)    \
+  VALUE(u16, value_black_material)
+
+#define ZELKOR_POSITION_ARRAYS(ARRAY)          \
+  ARRAY(u64, white_piece, black_piece, 7, "n") \
+  ARRAY(u8, white_name_from_coord, black_name_from_coord, 64, "k")
 
 struct UndoEntry {
 #define ZELKOR_DECLARE(type, name) type name;
