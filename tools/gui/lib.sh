@@ -31,3 +31,38 @@ start_display() {
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
   export DISPLAY=$display
 }
+
+# scid_setup OUT WRAPPER ENGINE: a scid home in OUT/home with zelkor
+# registered (through the logging wrapper, --standard-uci, working directory
+# OUT/engine), the tip of the day off and the board laid out beside large
+# panes; and scid_do TCL, which runs Tcl inside the running scid through Tk's
+# send (the same buttons and board moves a person uses) and prints the result.
+scid_setup() {
+  local config=$1/home/.scid4.7/config
+  mkdir -p "$config" "$1/engine"
+  cat >"$config/engines.dat" <<EOT
+engine {
+  Name Zelkor
+  Cmd  $2
+  Args {$3 --standard-uci}
+  Dir  $1/engine
+  Elo  0
+  Time 0
+  URL  {}
+  UCI 1
+  UCIoptions {}
+}
+EOT
+  cat >"$config/options.dat" <<'EOT'
+set startup(tip) 0
+set ::docking::layout_list(auto) {{MainWindowGeometry 1270x900+0+0} {{.pw vertical {}} {TPanedwindow {{.pw.pw0 horizontal 480} {TNotebook .nb .fdockmain} {TPanedwindow {{.pw.pw0.pw1 vertical 500} {TNotebook .tb2 .fdockpgnWin} {TNotebook .tb3 .fdockglistWin1}}}}}}}
+EOT
+  cat >"$1/send.tcl" <<'EOT'
+wm withdraw .
+if {[catch {send scid [lindex $argv 0]} result]} { puts stderr $result; exit 1 }
+puts $result
+exit
+EOT
+  scid_out=$1
+}
+scid_do() { timeout 10 wish "$scid_out/send.tcl" "$1" 2>>"$scid_out/send.err"; }

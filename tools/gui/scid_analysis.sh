@@ -41,43 +41,12 @@ if [ -z "$emulate" ]; then
   fi
 fi
 
-# scid keeps everything in ~/.scid4.7: the engine list, and options that
-# switch off the tip of the day and lay out the board beside large panes
-# (scid's default layout opens the analysis window at start, without
-# starting it, as a hidden tab).
-config=$out/home/.scid4.7/config
-mkdir -p "$config"
-cat >"$config/engines.dat" <<EOF
-engine {
-  Name Zelkor
-  Cmd  $wrapper
-  Args {$engine --standard-uci}
-  Dir  $out/engine
-  Elo  0
-  Time 0
-  URL  {}
-  UCI 1
-  UCIoptions {}
-}
-EOF
-cat >"$config/options.dat" <<'EOF'
-set startup(tip) 0
-set ::docking::layout_list(auto) {{MainWindowGeometry 1270x900+0+0} {{.pw vertical {}} {TPanedwindow {{.pw.pw0 horizontal 480} {TNotebook .nb .fdockmain} {TPanedwindow {{.pw.pw0.pw1 vertical 500} {TNotebook .tb2 .fdockpgnWin} {TNotebook .tb3 .fdockglistWin1}}}}}}}
-EOF
+scid_setup "$out" "$wrapper" "$engine"
 
 start_display "$out/xvfb.log" 1280x1024x24
 gui=""
 trap '[ -n "$gui" ] && kill "$gui" 2>/dev/null; kill "$xvfb" 2>/dev/null' EXIT
 
-# Tk's send runs Tcl inside scid: it presses the same buttons a person does
-# and reads back what the analysis pane shows.
-cat >"$out/send.tcl" <<'EOF'
-wm withdraw .
-if {[catch {send scid [lindex $argv 0]} result]} { puts stderr $result; exit 1 }
-puts $result
-exit
-EOF
-scid_do() { timeout 10 wish "$out/send.tcl" "$1" 2>>"$out/send.err"; }
 
 echo "scid with zelkor ($engine --standard-uci, emulation $emulate); results in $out"
 (cd "$out" && HOME=$out/home UCI_LOG=$out/uci.log UCI_LOG_EMULATE=$emulate \

@@ -31,38 +31,12 @@ require_tools /usr/games/scid:scid /usr/bin/wish:tk /usr/bin/Xvfb:xvfb /usr/bin/
 mkdir -p "$out/engine" "$out/home"
 out=$(realpath "$out")
 wrapper=$root/tools/gui/uci-log-wrapper.sh
-config=$out/home/.scid4.7/config
-mkdir -p "$config"
-cat >"$config/engines.dat" <<EOF
-engine {
-  Name Zelkor
-  Cmd  $wrapper
-  Args {$engine --standard-uci}
-  Dir  $out/engine
-  Elo  0
-  Time 0
-  URL  {}
-  UCI 1
-  UCIoptions {}
-}
-EOF
-cat >"$config/options.dat" <<'EOF'
-set startup(tip) 0
-set ::docking::layout_list(auto) {{MainWindowGeometry 1270x900+0+0} {{.pw vertical {}} {TPanedwindow {{.pw.pw0 horizontal 480} {TNotebook .nb .fdockmain} {TPanedwindow {{.pw.pw0.pw1 vertical 500} {TNotebook .tb2 .fdockpgnWin} {TNotebook .tb3 .fdockglistWin1}}}}}}}
-EOF
+scid_setup "$out" "$wrapper" "$engine"
 
 start_display "$out/xvfb.log" 1280x1024x24
 gui=""
 trap '[ -n "$gui" ] && kill "$gui" 2>/dev/null; kill "$xvfb" 2>/dev/null' EXIT
 
-# Tk's send runs Tcl inside scid: the same buttons and board moves a person uses.
-cat >"$out/send.tcl" <<'EOF'
-wm withdraw .
-if {[catch {send scid [lindex $argv 0]} result]} { puts stderr $result; exit 1 }
-puts $result
-exit
-EOF
-scid_do() { timeout 10 wish "$out/send.tcl" "$1" 2>>"$out/send.err"; }
 shot() { xwd -root -silent | convert xwd:- "$out/$1" 2>/dev/null; }
 
 echo "scid serious game against zelkor ($engine --standard-uci); results in $out"
