@@ -105,6 +105,19 @@ inline int highest_square(u64 set) {
   return high ? 63 - __builtin_clz(high) : 31 - __builtin_clz(static_cast<u32>(set));
 }
 
+// The squares of set on one rank as a byte (file a in bit 0), and a byte's
+// squares placed on a rank. A 32-bit target shifts only the half holding it.
+inline u32 rank_byte(u64 set, int rank) {
+  if constexpr (NATIVE_64_BIT) return static_cast<u32>(set >> (8 * rank)) & 0xff;
+  const u32 half = rank < 4 ? static_cast<u32>(set) : static_cast<u32>(set >> 32);
+  return (half >> (8 * (rank & 3))) & 0xff;
+}
+inline u64 rank_set(u32 byte, int rank) {
+  if constexpr (NATIVE_64_BIT) return u64{byte} << (8 * rank);
+  const u32 half = byte << (8 * (rank & 3));
+  return rank < 4 ? u64{half} : u64{half} << 32;
+}
+
 // Rays towards higher squares find their nearest blocker with the lowest bit,
 // rays towards lower squares with the highest.
 enum class RayDir : u8 { Up, Down };

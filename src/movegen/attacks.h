@@ -2,10 +2,79 @@
 // bit scan per ray.
 #pragma once
 
+#include <array>
+
 #include "board/masks.h"
 #include "board/position.h"
 #include "board/side.h"
 #include "board/types.h"
+
+namespace movegen_detail {
+
+// The lines through a square without the square itself: its file, its
+// diagonal (a1-h8 way) and its anti-diagonal (h1-a8 way).
+inline constexpr masks_detail::Table file_line = [] {
+  masks_detail::Table t{};
+  for (int s = 0; s < 64; ++s) t[s] = ray_north[s] | ray_south[s];
+  return t;
+}();
+inline constexpr masks_detail::Table diagonal_line = [] {
+  masks_detail::Table t{};
+  for (int s = 0; s < 64; ++s) t[s] = ray_north_east[s] | ray_south_west[s];
+  return t;
+}();
+inline constexpr masks_detail::Table anti_diagonal_line = [] {
+  masks_detail::Table t{};
+  for (int s = 0; s < 64; ++s) t[s] = ray_north_west[s] | ray_south_east[s];
+  return t;
+}();
+
+// Squares a slider on a file reaches along its rank, by its file and the
+// occupancy of files b to g of that rank (the edge squares never block).
+inline constexpr std::array<std::array<u8, 64>, 8> rank_reach = [] {
+  std::array<std::array<u8, 64>, 8> t{};
+  for (int file = 0; file < 8; ++file)
+    for (int inner = 0; inner < 64; ++inner) {
+      const int occupied = inner << 1;
+      for (const int step : {1, -1})
+        for (int f = file + step; f >= 0 && f < 8; f += step) {
+          t[file][inner] = static_cast<u8>(t[file][inner] | (1 << f));
+          if (occupied & (1 << f)) break;
+        }
+    }
+  return t;
+}();
+
+// Attacks along a line with one square per rank (a file or a diagonal; line
+// excludes the slider's own bit). Subtracting the bit from the line's pieces
+// clears the line up to the first piece above the slider and sets the
+// squares between; the same on the rank-reversed board reaches down.
+inline u64 line_attacks(u64 occupied, u64 line, u64 bit) {
+  u64 up = occupied & line;
+  u64 down = __builtin_bswap64(up);
+  up -= bit;
+  down -= __builtin_bswap64(bit);
+  return (up ^ __builtin_bswap64(down)) & line;
+}
+
+inline u64 rank_attacks(u64 occupied, int s) {
+  const int rank = rank_of(s);
+  return rank_set(rank_reach[file_of(s)][(rank_byte(occupied, rank) >> 1) & 63], rank);
+}
+
+}  // namespace movegen_detail
+
+// The squares a rook or a bishop on s attacks: every square up to and
+// including the first piece of either colour on each of its rays.
+inline u64 rook_attacks(int s, u64 occupied) {
+  using namespace movegen_detail;
+  return line_attacks(occupied, file_line[s], square_bit[s]) | rank_attacks(occupied, s);
+}
+inline u64 bishop_attacks(int s, u64 occupied) {
+  using namespace movegen_detail;
+  return line_attacks(occupied, diagonal_line[s], square_bit[s]) |
+         line_attacks(occupied, anti_diagonal_line[s], square_bit[s]);
+}
 
 namespace movegen_detail {
 
@@ -50,10 +119,10 @@ template <Side A> inline u8 piece_attacker(const Position& pos, int s) {
 // one below square 14 (squares 8 to 13 included, so not an exact mirror).
 template <Side S> struct KingPawnTest;
 template <> struct KingPawnTest<WHITE> {
-  static bool applies(int k) { return k <= 55; }
+  static constexpr bool applies(int k) { return k <= 55; }
 };
 template <> struct KingPawnTest<BLACK> {
-  static bool applies(int k) { return k >= 14; }
+  static constexpr bool applies(int k) { return k >= 14; }
 };
 
 // Code of the first attacker of side S's king, 0 if none (or if S has no king).
@@ -77,9 +146,38 @@ template <Side S> inline u8 king_attacked(const Position& pos) {
   return 0;
 }
 
+// Squares from which a pawn of the opponent of S gives check to S's king on
+// k, as king_attacked tests them (with its bounds).
+template <Side S> inline constexpr masks_detail::Table king_pawn_checks = [] {
+  masks_detail::Table t{};
+  for (int k = 0; k < 64; ++k) {
+    if (!KingPawnTest<S>::applies(k)) continue;
+    const int west = S == WHITE ? 7 : -9, east = S == WHITE ? 9 : -7;
+    if (file_of(k) != 0) t[k] |= u64{1} << (k + west);
+    if (file_of(k) != 7) t[k] |= u64{1} << (k + east);
+  }
+  return t;
+}();
+
+// Whether side S's king is attacked: king_attacked != 0, answered with the
+// attack sets rather than attacker by attacker.
+template <Side S> inline bool king_in_check(const Position& pos) {
+  constexpr Side them = SideTraits<S>::them;
+  const u64 king = pos.pieces<S>(KING);
+  if (!king) return false;
+  const int k = lowest_square(king);
+  const u64 occ = pos.occupied(), queens = pos.pieces<them>(QUEEN);
+  const u64 straight = pos.pieces<them>(ROOK) | queens, diagonal = pos.pieces<them>(BISHOP) | queens;
+  u64 hits = (knight_attack[k] & pos.pieces<them>(KNIGHT)) | (king_attack[k] & pos.pieces<them>(KING)) |
+             (king_pawn_checks<S>[k] & pos.pieces<them>(PAWN));
+  if (straight_lines[k] & straight) hits |= rook_attacks(k, occ) & straight;
+  if (diagonal_lines[k] & diagonal) hits |= bishop_attacks(k, occ) & diagonal;
+  return hits != 0;
+}
+
 // The side to move's king.
 inline bool in_check(const Position& pos) {
-  return with_side(pos.side_to_move(), [&](auto side) { return king_attacked<side>(pos) != 0; });
+  return with_side(pos.side_to_move(), [&](auto side) { return king_in_check<side>(pos); });
 }
 
 // A side not in check cannot expose its king with a piece other than the king
@@ -96,7 +194,7 @@ template <Side S> inline bool legal_without_test(const Position& pos, Move m, bo
 
 // Legality of a move side S has just made, as !king_attacked<S> answers it.
 template <Side S> inline bool legal_after_make(const Position& pos, Move m, bool was_in_check) {
-  return legal_without_test<S>(pos, m, was_in_check) || !king_attacked<S>(pos);
+  return legal_without_test<S>(pos, m, was_in_check) || !king_in_check<S>(pos);
 }
 
 // Whether side A attacks square q (q lies on no edge file: a castling square).

@@ -45,20 +45,12 @@ template <Side S> constexpr u64 pawns_attacking(u64 pawns, u64 targets) {
     return pawns & (((targets << 9) & ~FILE_A_SQUARES) | ((targets << 7) & ~FILE_H_SQUARES));
 }
 
-template <RayDir D> inline void ray_capture(ListWriter& w, const masks_detail::Table& ray, int s, u64 occupied,
-                                            u64 theirs, const u8* names, u32 piece) {
-  // The opponent's pieces are occupied squares: a ray without one captures nothing.
-  if (!(theirs & ray[s])) return;
-  const int t = nearest_blocker<D>(ray, s, occupied);
-  if (t >= 0 && (theirs & square_bit[t]))
-    w.add(make_move_word(names[t], MOVE_CAPTURE, s, t, piece), 10 * names[t] - static_cast<i32>(piece));
+inline void add_capture(ListWriter& w, int s, int t, const u8* names, u32 piece) {
+  w.add(make_move_word(names[t], MOVE_CAPTURE, s, t, piece), 10 * names[t] - static_cast<i32>(piece));
 }
 
 inline void leaper_captures(ListWriter& w, u64 targets, int s, const u8* names, u32 piece) {
-  for (; targets; targets &= targets - 1) {
-    const int t = lowest_square(targets);
-    w.add(make_move_word(names[t], MOVE_CAPTURE, s, t, piece), 10 * names[t] - static_cast<i32>(piece));
-  }
+  for (; targets; targets &= targets - 1) add_capture(w, s, lowest_square(targets), names, piece);
 }
 
 template <RayDir D>
@@ -81,21 +73,29 @@ inline void diagonal_quiet(ListWriter& w, int s, u64 occ, u32 piece) {
   ray_quiet<RayDir::Down>(w, ray_south_east, s, occ, piece);
 }
 
-// Each first tests all four rays at once: most sliders see no opposing piece.
+// A slider's captures among targets, its attack set on the opponent's
+// pieces: at most one per ray, taken ray by ray in the order given.
+inline void slider_captures(ListWriter& w, u64 targets, int s, const u8* names, u32 piece,
+                            const masks_detail::Table* const (&rays)[4]) {
+  if (!targets) return;
+  if (!(targets & (targets - 1))) {  // a single target: its ray's turn is the only one
+    add_capture(w, s, lowest_square(targets), names, piece);
+    return;
+  }
+  for (const masks_detail::Table* ray : rays)
+    if (const u64 t = targets & (*ray)[s]) add_capture(w, s, lowest_square(t), names, piece);
+}
+
+inline constexpr const masks_detail::Table* straight_rays[4] = {&ray_north, &ray_west, &ray_south, &ray_east};
+inline constexpr const masks_detail::Table* diagonal_rays[4] = {&ray_north_east, &ray_north_west, &ray_south_west,
+                                                                &ray_south_east};
+
 inline void straight_captures(ListWriter& w, int s, u64 occ, u64 theirs, const u8* names, u32 piece) {
-  if (!(theirs & straight_lines[s])) return;
-  ray_capture<RayDir::Up>(w, ray_north, s, occ, theirs, names, piece);
-  ray_capture<RayDir::Down>(w, ray_west, s, occ, theirs, names, piece);
-  ray_capture<RayDir::Down>(w, ray_south, s, occ, theirs, names, piece);
-  ray_capture<RayDir::Up>(w, ray_east, s, occ, theirs, names, piece);
+  slider_captures(w, rook_attacks(s, occ) & theirs, s, names, piece, straight_rays);
 }
 
 inline void diagonal_captures(ListWriter& w, int s, u64 occ, u64 theirs, const u8* names, u32 piece) {
-  if (!(theirs & diagonal_lines[s])) return;
-  ray_capture<RayDir::Up>(w, ray_north_east, s, occ, theirs, names, piece);
-  ray_capture<RayDir::Up>(w, ray_north_west, s, occ, theirs, names, piece);
-  ray_capture<RayDir::Down>(w, ray_south_west, s, occ, theirs, names, piece);
-  ray_capture<RayDir::Down>(w, ray_south_east, s, occ, theirs, names, piece);
+  slider_captures(w, bishop_attacks(s, occ) & theirs, s, names, piece, diagonal_rays);
 }
 
 }  // namespace movegen_detail

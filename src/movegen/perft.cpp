@@ -46,7 +46,7 @@ struct Walker {
         continue;
       }
       make_move<S>(pos, m, ply);
-      if (!king_attacked<S>(pos)) ++total;
+      if (!king_in_check<S>(pos)) ++total;
       unmake_move<S>(pos, m, ply);
     }
     return total;
@@ -56,7 +56,7 @@ struct Walker {
   template <Side S> __attribute__((flatten)) u64 leaves(int depth, u8 ply) {
     MoveList& list = lists[ply];
     generate_all<S>(list, pos);
-    const bool in_check = king_attacked<S>(pos) != 0;
+    const bool in_check = king_in_check<S>(pos);
     if (depth <= 1) return count_legal<S>(list, in_check, ply);
     u64 total = 0;
     for (unsigned i = 0; i < list.move_count; ++i) {
@@ -72,7 +72,7 @@ struct Walker {
   template <Side S> int divide(int depth, DivideEntry (&out)[MOVE_LIST_SIZE]) {
     MoveList& list = lists[0];
     generate_all<S>(list, pos);
-    const bool in_check = king_attacked<S>(pos) != 0;
+    const bool in_check = king_in_check<S>(pos);
     int n = 0;
     for (unsigned i = 0; i < list.move_count; ++i) {
       const Move m = list.move[i];

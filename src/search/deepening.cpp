@@ -25,7 +25,7 @@ template <Side S> i32 root_search(SearchContext& ctx, u8 depth) {
   Move best_move = list.move[0];  // what the store names when no move scores
   const Position saved = pos;     // the self-check compares the record after the loop with it
   control.null_move_on = 1;
-  const bool in_check = king_attacked<S>(pos) != 0;
+  const bool in_check = king_in_check<S>(pos);
   PvLine local;
   local.length = 0;
   local.score_move = 0;
@@ -86,7 +86,7 @@ template <Side S> i32 root_search(SearchContext& ctx, u8 depth) {
     search_detail::store(ctx, ctx.root_key, best_move, best, HASH_TYPE_NO_RAISE, 0, depth);
     return best;
   }
-  const i32 score = king_attacked<S>(pos) ? Side_::mated(0) : 0;
+  const i32 score = king_in_check<S>(pos) ? Side_::mated(0) : 0;
   ctx.pv.record_path(score, 0);
   return score;
 }
@@ -97,7 +97,7 @@ bool root_move_legal(SearchContext& ctx, unsigned i) {
   return with_side(ctx.pos.side_to_move(), [&](auto side) {
     const Move m = ctx.root_list.move[i];
     make_move<side>(ctx.pos, m, 0);
-    const bool legal = !king_attacked<side>(ctx.pos);
+    const bool legal = !king_in_check<side>(ctx.pos);
     unmake_move<side>(ctx.pos, m, 0);
     return legal;
   });

@@ -46,7 +46,7 @@ struct Extension {
 
 // After side S moved: one ply deeper when the move gives check.
 template <Side S> inline Extension check_extension(const Position& pos, u8 depth_limit) {
-  if (king_attacked<SideTraits<S>::them>(pos)) return {static_cast<u8>(depth_limit + 1), true};
+  if (king_in_check<SideTraits<S>::them>(pos)) return {static_cast<u8>(depth_limit + 1), true};
   return {depth_limit, false};
 }
 
@@ -219,7 +219,7 @@ template <Side S, NodeKind K> i32 search(SearchContext& ctx, i32 alpha, i32 beta
   }
 
   if (!legal_found) {
-    const i32 score = king_attacked<S>(pos) ? Side_::mated(ply) : 0;
+    const i32 score = king_in_check<S>(pos) ? Side_::mated(ply) : 0;
     if (pv_node) ctx.pv.record_path(score, ply);
     return score;
   }

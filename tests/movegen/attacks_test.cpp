@@ -3,6 +3,7 @@
 // board's edges and the rank thresholds of each colour, and a missing king.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "../support/board_support.h"
@@ -106,6 +107,34 @@ TEST(LegalityShortcut, DefersToTheAttackTestWhereAMoveCanExposeTheKing) {
   for (const auto& c : cases) {
     Position pos = from_fen(c.fen);
     EXPECT_EQ(perft(pos, c.depth), c.count) << c.fen;
+  }
+}
+
+// The attack sets against a walk of each ray square by square, on random
+// boards of every density, for every square.
+u64 walked_attacks(int s, u64 occupied, const int (&steps)[4][2]) {
+  u64 set = 0;
+  for (const auto& step : steps)
+    for (int f = file_of(s) + step[0], r = rank_of(s) + step[1]; f >= 0 && f < 8 && r >= 0 && r < 8;
+         f += step[0], r += step[1]) {
+      set |= u64{1} << square_at(f, r);
+      if (occupied >> square_at(f, r) & 1) break;
+    }
+  return set;
+}
+
+TEST(SliderAttacks, MatchARayWalkOnRandomBoards) {
+  constexpr int straight[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
+  constexpr int diagonal[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+  std::mt19937_64 random(20261221);
+  for (int trial = 0; trial < 2000; ++trial) {
+    // AND-ing a few random words thins the board: densities from 1/2 to 1/32.
+    u64 occupied = random();
+    for (int thin = trial % 5; thin > 0; --thin) occupied &= random();
+    for (int s = 0; s < 64; ++s) {
+      ASSERT_EQ(rook_attacks(s, occupied), walked_attacks(s, occupied, straight)) << s << " " << occupied;
+      ASSERT_EQ(bishop_attacks(s, occupied), walked_attacks(s, occupied, diagonal)) << s << " " << occupied;
+    }
   }
 }
 

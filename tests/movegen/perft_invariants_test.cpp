@@ -103,6 +103,9 @@ class CheckedWalk {
         fail("material out of step with the board", m, ply);
 
       const bool legal = !king_attacked<S>(pos);
+      if (king_in_check<S>(pos) == legal ||
+          king_in_check<SideTraits<S>::them>(pos) != (king_attacked<SideTraits<S>::them>(pos) != 0))
+        fail("the attack-set check test disagrees with the attacker test", m, ply);
       if (legal_after_make<S>(pos, m, in_check) != legal)
         fail("the legality shortcut disagrees with the attack test", m, ply);
       if (legal) {
