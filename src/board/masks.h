@@ -93,14 +93,15 @@ inline constexpr i16 material_value[7] = {0, 100, 400, 400, 600, 1200, 0};
 // routine there, so the scans work on the two halves inline instead.
 inline constexpr bool NATIVE_64_BIT = sizeof(void*) >= 8;
 
-// Defined only for a non-empty set.
+// Defined only for a non-empty set: the builtins leave the empty set
+// undefined, so they compile to the bare scan instruction.
 inline int lowest_square(u64 set) {
-  if constexpr (NATIVE_64_BIT) return std::countr_zero(set);
+  if constexpr (NATIVE_64_BIT) return __builtin_ctzll(set);
   const u32 low = static_cast<u32>(set);
   return low ? __builtin_ctz(low) : 32 + __builtin_ctz(static_cast<u32>(set >> 32));
 }
 inline int highest_square(u64 set) {
-  if constexpr (NATIVE_64_BIT) return 63 - std::countl_zero(set);
+  if constexpr (NATIVE_64_BIT) return 63 - __builtin_clzll(set);
   const u32 high = static_cast<u32>(set >> 32);
   return high ? 63 - __builtin_clz(high) : 31 - __builtin_clz(static_cast<u32>(set));
 }
