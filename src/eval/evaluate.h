@@ -132,6 +132,20 @@ template <Side S> inline int rook_score(const Position& pos) {
   return v;
 }
 
+// Knights and bishops score by their squares alone, so their sum can be
+// carried from a position to the next by the squares a move changes:
+// placement_weights<S>[piece][square] is side S's term as White sees it (a
+// Black piece's term negated), zero for every other piece.
+template <Side S> inline constexpr std::array<Table<i16>, 7> placement_weights = [] {
+  using E = EvalTraits<S>;
+  std::array<Table<i16>, 7> t{};
+  for (int sq = 0; sq < 64; ++sq) {
+    t[KNIGHT][sq] = static_cast<i16>(S == WHITE ? E::knight[sq] : -E::knight[sq]);
+    t[BISHOP][sq] = static_cast<i16>(S == WHITE ? E::bishop[sq] : -E::bishop[sq]);
+  }
+  return t;
+}();
+
 template <Side S> inline int minor_score(const Position& pos) {
   using E = EvalTraits<S>;
   int v = 0;
@@ -140,8 +154,9 @@ template <Side S> inline int minor_score(const Position& pos) {
   return v;
 }
 
-// Positional score of pos with pawns, the pawn terms of its two pawn sets.
-inline i32 evaluate_with(const Position& pos, const PawnEntry& pawns) {
+// Positional score of pos with pawns, the pawn terms of its two pawn sets,
+// and minors, its knights' and bishops' placement (White's minus Black's).
+inline i32 evaluate_with(const Position& pos, const PawnEntry& pawns, i32 minors) {
   // Each side's phase is set by the opponent's material.
   const bool white_endgame = pos.material<BLACK>() <= ENDGAME_MATERIAL;
   const bool black_endgame = pos.material<WHITE>() <= ENDGAME_MATERIAL;
@@ -156,26 +171,43 @@ inline i32 evaluate_with(const Position& pos, const PawnEntry& pawns) {
   e += pawn_score<WHITE>(pawns, wk, white_endgame);
   e -= pawn_score<BLACK>(pawns, bk, black_endgame);
   e += rook_score<WHITE>(pos);
-  e += minor_score<WHITE>(pos);
   e -= rook_score<BLACK>(pos);
-  e -= minor_score<BLACK>(pos);
-  return e;
+  return e + minors;
 }
 
 }  // namespace eval_detail
 
-// Positional score of pos, White's point of view; add the material balance
-// for a full static score. The pawn terms come from cache when it has them.
-inline i32 evaluate_position(const Position& pos, PawnCache& cache) {
-  return eval_detail::evaluate_with(pos, cache.probe(pos.pieces<WHITE>(PAWN), pos.pieces<BLACK>(PAWN)));
+// The knights' and bishops' placement of pos, White's sum minus Black's.
+inline i32 minor_placement(const Position& pos) {
+  return eval_detail::minor_score<WHITE>(pos) - eval_detail::minor_score<BLACK>(pos);
 }
-// The same with the pawn terms computed afresh.
+
+// How side S's move m changes minor_placement: the mover's squares, the
+// victim's square and a promoted piece's square (all zero for other pieces).
+template <Side S> inline i32 minor_placement_change(Move m) {
+  using eval_detail::placement_weights;
+  const auto& ours = placement_weights<S>;
+  const u32 piece = move_piece(m), to = move_to(m);
+  i32 change = ours[piece][to] - ours[piece][move_from(m)] - placement_weights<SideTraits<S>::them>[move_captured(m)][to];
+  if (is_promotion(move_kind(m))) [[unlikely]]
+    change += ours[promoted_piece(move_kind(m))][to];
+  return change;
+}
+
+// Positional score of pos, White's point of view; add the material balance
+// for a full static score. The pawn terms come from cache when it has them,
+// and minors is minor_placement(pos), carried along by the caller.
+inline i32 evaluate_position(const Position& pos, PawnCache& cache, i32 minors) {
+  return eval_detail::evaluate_with(pos, cache.probe(pos.pieces<WHITE>(PAWN), pos.pieces<BLACK>(PAWN)), minors);
+}
+// The same with every term computed afresh.
 inline i32 evaluate_position(const Position& pos) {
-  return eval_detail::evaluate_with(pos, pawn_entry(pos.pieces<WHITE>(PAWN), pos.pieces<BLACK>(PAWN)));
+  return eval_detail::evaluate_with(pos, pawn_entry(pos.pieces<WHITE>(PAWN), pos.pieces<BLACK>(PAWN)),
+                                    minor_placement(pos));
 }
 
 // Material balance plus the positional score: the full static score.
-inline i32 static_score(const Position& pos, PawnCache& cache) {
-  return pos.material_balance() + evaluate_position(pos, cache);
+inline i32 static_score(const Position& pos, PawnCache& cache, i32 minors) {
+  return pos.material_balance() + evaluate_position(pos, cache, minors);
 }
 inline i32 static_score(const Position& pos) { return pos.material_balance() + evaluate_position(pos); }

@@ -69,6 +69,7 @@ struct PlyFrame {
   Move killer2;
   u32 last_kind;  // kind of the move that led here
   bool in_check;  // the side to move is in check
+  i32 minors;     // minor_placement of the position here, carried from ply to ply
 };
 
 struct SearchContext {

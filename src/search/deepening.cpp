@@ -44,6 +44,7 @@ template <Side S> i32 root_search(SearchContext& ctx, u8 depth) {
     ctx.pv.path[0] = m;
     update_hash_key<S>(pos, m, pos.undo(0));
     ctx.ply_key(1) = pos.key();
+    ctx.frame(1).minors = ctx.frame(0).minors + minor_placement_change<S>(m);
     const Extension ext = check_extension<S>(pos, depth);
     const u32 kind = move_kind(m);
     i32 s;
@@ -127,6 +128,7 @@ void prepare_search(SearchContext& ctx, const SearchLimits& limits) {
   for (int i = 0; i < PLY_TABLE; ++i) ctx.ply_keys[i] = static_cast<u64>(i);
   ctx.root_key = pos.key();
   ctx.ply_key(0) = ctx.root_key;
+  ctx.frame(0).minors = minor_placement(pos);
   control.poll_count = 0;
   control.stop = 0;
   control.nodes = 0;

@@ -44,7 +44,8 @@ template <Side S, bool PV> i32 quiesce(SearchContext& ctx, i32 alpha, i32 beta, 
   i32& own = Side_::own(alpha, beta);
   const i32 far = Side_::far(alpha, beta);
 
-  const i32 stand_pat = static_score(pos, ctx.pawn_cache);
+  PlyFrame& frame = ctx.frame(ply);
+  const i32 stand_pat = static_score(pos, ctx.pawn_cache, frame.minors);
   if (quiesce_observer) [[unlikely]]
     quiesce_observer(pos, stand_pat);
   bool raised = false;
@@ -62,7 +63,7 @@ template <Side S, bool PV> i32 quiesce(SearchContext& ctx, i32 alpha, i32 beta, 
 
   pos.save_occupancy<them>();
   if (Side_::better(worsen<S>(own, DELTA_MARGIN), stand_pat)) best = delta_prune<S>(pos, own, best);
-  MoveList& list = ctx.frame(ply).captures;
+  MoveList& list = frame.captures;
   generate_captures<S>(list, pos);
   pos.restore_occupancy<them>();
 
@@ -82,6 +83,7 @@ template <Side S, bool PV> i32 quiesce(SearchContext& ctx, i32 alpha, i32 beta, 
       if (PV) ctx.pv.record_path(score, ply);
       return score;
     }
+    ctx.frame(ply + 1).minors = frame.minors + minor_placement_change<S>(m);
     const i32 v = quiesce<them, PV>(ctx, alpha, beta, static_cast<u8>(ply + 1));
     unmake_move<S>(pos, m, ply);
     if (Side_::better(v, best)) {

@@ -73,7 +73,7 @@ inline std::optional<i32> razor_or_futility(SearchContext& ctx, i32 alpha, i32 b
     v = q;
   }
   if (!Side_::better(Side_::improve(far, f), v)) {
-    const i32 e = static_score(ctx.pos, ctx.pawn_cache);
+    const i32 e = static_score(ctx.pos, ctx.pawn_cache, ctx.frame(ply).minors);
     if (!Side_::better(Side_::improve(far, f), e)) return e;
   }
   return std::nullopt;
@@ -98,6 +98,7 @@ inline std::optional<i32> null_move(SearchContext& ctx, i32 alpha, i32 beta, u8 
   // The child's key goes into its slot as after a real move, so the
   // repetition test below never compares with a sibling's stale key.
   ctx.ply_key(ply + 1) = ctx.pos.key();
+  ctx.frame(ply + 1).minors = frame.minors;
   const u64 saved_nodes = control.nodes;
   const i32 s = search_child<them, NodeKind::NO_NULL>(ctx, Side_::zero_alpha(own), Side_::zero_beta(own),
                                                       static_cast<u8>(depth_limit - NULL_REDUCTION),
@@ -174,6 +175,7 @@ template <Side S, NodeKind K> i32 search(SearchContext& ctx, i32 alpha, i32 beta
     legal_found = true;
     ++control.nodes;
     if (pv_node) ctx.pv.path[ply] = m;
+    ctx.frame(child_ply).minors = frame.minors + minor_placement_change<S>(m);
     update_hash_key<S>(pos, m, pos.undo(ply));
     ctx.table.prefetch(pos.key());
     ctx.ply_key(child_ply) = pos.key();

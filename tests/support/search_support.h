@@ -90,6 +90,7 @@ inline void reset_control() { prepare_search(ctx(), SearchLimits{}); }
 inline void at_ply(u8 ply) {
   if (ply > 0) ctx().ply_key(0) = 0;
   ctx().ply_key(ply) = pos().key();
+  ctx().frame(ply).minors = minor_placement(pos());
 }
 
 // The main search of the side to move at ply as a node of the given kind, the
@@ -117,6 +118,7 @@ inline i32 search_node(i32 alpha, i32 beta, u8 depth_limit, u8 ply, bool pv_node
 }
 
 inline i32 quiesce_node(i32 alpha, i32 beta, u8 ply, bool pv_node) {
+  ctx().frame(ply).minors = minor_placement(pos());
   return with_side(pos().side_to_move(), [&](auto side) {
     return pv_node ? quiesce<side, true>(ctx(), alpha, beta, ply) : quiesce<side, false>(ctx(), alpha, beta, ply);
   });
