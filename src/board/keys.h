@@ -44,20 +44,24 @@ template <Side S> inline void update_hash_key(Position& pos, Move m, const UndoE
   const Bitboard& b = pos.record();
   const u32 piece = move_piece(m), from = move_from(m), to = move_to(m), kind = move_kind(m);
   u64 k = b.hash_key ^ keys[c][piece][from];
-  switch (kind) {
-    case MOVE_SIMPLE: k ^= keys[c][piece][to]; break;
-    case MOVE_CAPTURE: k ^= keys[c][piece][to] ^ keys[o][move_captured(m)][to]; break;
-    case MOVE_LONG_CASTLING:
-      k ^= keys[c][piece][to] ^ keys[c][ROOK][Us::rook_long] ^ keys[c][ROOK][Us::rook_long_to];
-      break;
-    case MOVE_SHORT_CASTLING:
-      k ^= keys[c][piece][to] ^ keys[c][ROOK][Us::rook_short] ^ keys[c][ROOK][Us::rook_short_to];
-      break;
-    case MOVE_TAKING_PASSAGE: k ^= keys[c][piece][to] ^ keys[o][move_captured(m)][to - Us::forward]; break;
-    default:  // the promotions
-      k ^= keys[c][promoted_piece(kind)][to];
-      if (is_capture_promotion(kind)) k ^= keys[o][move_captured(m)][to];
-      break;
+  if (kind <= MOVE_CAPTURE) [[likely]] {
+    // A simple move and a capture in one path, the victim's term masked in.
+    const u64 victim = keys[o][move_captured(m)][to] & (u64{0} - (kind == MOVE_CAPTURE));
+    k ^= keys[c][piece][to] ^ victim;
+  } else {
+    switch (kind) {
+      case MOVE_LONG_CASTLING:
+        k ^= keys[c][piece][to] ^ keys[c][ROOK][Us::rook_long] ^ keys[c][ROOK][Us::rook_long_to];
+        break;
+      case MOVE_SHORT_CASTLING:
+        k ^= keys[c][piece][to] ^ keys[c][ROOK][Us::rook_short] ^ keys[c][ROOK][Us::rook_short_to];
+        break;
+      case MOVE_TAKING_PASSAGE: k ^= keys[c][piece][to] ^ keys[o][move_captured(m)][to - Us::forward]; break;
+      default:  // the promotions
+        k ^= keys[c][promoted_piece(kind)][to];
+        if (is_capture_promotion(kind)) k ^= keys[o][move_captured(m)][to];
+        break;
+    }
   }
   k ^= key_colour_move;
   // Most moves leave the en passant and castling bytes as they were, and

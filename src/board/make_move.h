@@ -1,7 +1,9 @@
 // Making and unmaking a move and the null move, one template per colour.
 #pragma once
 
+#include <array>
 #include <cassert>
+#include <cstddef>
 #include <cstring>
 
 #include "board/keys.h"
@@ -11,6 +13,47 @@
 #include "board/types.h"
 
 namespace board_detail {
+
+// The four castling bytes, adjacent in the record from castling_Q on, read
+// and written as one word (little-endian: castling_Q in the low byte).
+static_assert(offsetof(Bitboard, castling_K) == offsetof(Bitboard, castling_Q) + 1 &&
+                  offsetof(Bitboard, castling_q) == offsetof(Bitboard, castling_Q) + 2 &&
+                  offsetof(Bitboard, castling_k) == offsetof(Bitboard, castling_Q) + 3,
+              "castling bytes out of place");
+inline u32 rights_word(const Bitboard& b) {
+  u32 w;
+  std::memcpy(&w, &b.castling_Q, sizeof w);
+  return w;
+}
+inline void set_rights_word(Bitboard& b, u32 w) { std::memcpy(&b.castling_Q, &w, sizeof w); }
+
+// A side's long and short castling bytes within the word.
+template <Side S> constexpr u32 long_right = S == WHITE ? 0x000000ffu : 0x00ff0000u;
+template <Side S> constexpr u32 short_right = S == WHITE ? 0x0000ff00u : 0xff000000u;
+
+// The rights that survive side S's move of piece from a square: the king
+// takes both of its side's, a rook leaving its corner that corner's.
+template <Side S> inline constexpr std::array<std::array<u32, 64>, 7> rights_after_leaving = [] {
+  using Us = SideTraits<S>;
+  std::array<std::array<u32, 64>, 7> t{};
+  for (auto& row : t) row.fill(~0u);
+  t[KING].fill(~(long_right<S> | short_right<S>));
+  t[ROOK][Us::rook_long] = ~long_right<S>;
+  t[ROOK][Us::rook_short] = ~short_right<S>;
+  return t;
+}();
+
+// The rights that survive side S capturing a piece on a square: a rook of
+// the opponent's taken on its corner takes that corner's.
+template <Side S> inline constexpr std::array<std::array<u32, 64>, 7> rights_after_capturing = [] {
+  constexpr Side them = SideTraits<S>::them;
+  using Them = SideTraits<them>;
+  std::array<std::array<u32, 64>, 7> t{};
+  for (auto& row : t) row.fill(~0u);
+  t[ROOK][Them::rook_long] = ~long_right<them>;
+  t[ROOK][Them::rook_short] = ~short_right<them>;
+  return t;
+}();
 
 template <Side S> inline void shift_piece(Bitboard& b, int from, int to) {
   using Us = SideTraits<S>;
@@ -34,25 +77,6 @@ template <Side S> inline void put_piece(Bitboard& b, int s, u32 code) {
   Us::all(b) |= square_bit[s];
   Us::pieces(b)[code] |= square_bit[s];
   Us::names(b)[s] = static_cast<u8>(code);
-}
-
-// Rights lost when the mover's king or rook leaves its square.
-template <Side S> inline void clear_own_rights(Bitboard& b, int from, int to) {
-  using Us = SideTraits<S>;
-  const u8 c = Us::names(b)[to];
-  if (c == KING) Us::castle_long(b) = Us::castle_short(b) = 0;
-  if (c == ROOK) {
-    if (from == Us::rook_long) Us::castle_long(b) = 0;
-    if (from == Us::rook_short) Us::castle_short(b) = 0;
-  }
-}
-
-// Rights the opponent loses when its rook is taken on its corner.
-template <Side S> inline void clear_captured_rook_rights(Bitboard& b, Move m, int to) {
-  using Them = SideTraits<SideTraits<S>::them>;
-  if (move_captured(m) != ROOK) return;
-  if (to == Them::rook_long) Them::castle_long(b) = 0;
-  if (to == Them::rook_short) Them::castle_short(b) = 0;
 }
 
 template <Side S> inline void capture_victim(Bitboard& b, int to) {
@@ -102,43 +126,45 @@ template <Side S> inline void make_move(Position& pos, Move m, u8 ply) {
   b.colour_move = Us::them;
   b.taking_passage_yes = 0;
   const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
-  const u32 kind = move_kind(m);
-  switch (kind) {
-    case MOVE_SIMPLE:
-      shift_piece<S>(b, from, to);
-      if (Us::names(b)[to] == PAWN && to - from == 2 * Us::forward) {
-        b.taking_passage_yes = 1;
-        b.taking_passage_x = static_cast<u8>(file_of(from));
-        b.taking_passage_y = static_cast<u8>(rank_of(from + Us::forward));
-      }
-      clear_own_rights<S>(b, from, to);
-      break;
-    case MOVE_CAPTURE:
-      capture_victim<S>(b, to);
-      shift_piece<S>(b, from, to);
-      clear_own_rights<S>(b, from, to);
-      clear_captured_rook_rights<S>(b, m, to);
-      break;
-    case MOVE_LONG_CASTLING:
-      shift_piece<S>(b, from, to);
-      shift_piece<S>(b, Us::rook_long, Us::rook_long_to);
-      Us::castle_long(b) = Us::castle_short(b) = 0;
-      break;
-    case MOVE_SHORT_CASTLING:
-      shift_piece<S>(b, from, to);
-      shift_piece<S>(b, Us::rook_short, Us::rook_short_to);
-      Us::castle_long(b) = Us::castle_short(b) = 0;
-      break;
-    case MOVE_TAKING_PASSAGE:
-      shift_piece<S>(b, from, to);
-      remove_piece<Us::them>(b, to - Us::forward);
-      Them::material(b) = static_cast<u16>(Them::material(b) - material_value[PAWN]);
-      break;
-    default:  // the promotions
-      if (is_capture_promotion(kind)) capture_victim<S>(b, to);
-      promote<S>(b, from, to, promoted_piece(kind));
-      clear_captured_rook_rights<S>(b, m, to);
-      break;
+  // The moving piece is read from the board: the word's piece field is a label.
+  const u32 kind = move_kind(m), piece = Us::names(b)[from];
+  set_rights_word(
+      b, rights_word(b) & rights_after_leaving<S>[piece][from] & rights_after_capturing<S>[move_captured(m)][to]);
+  if (kind <= MOVE_CAPTURE) [[likely]] {
+    // A simple move and a capture in one path: the victim (none on an empty
+    // square) is taken by masks, not by a branch.
+    const u8 victim = Them::names(b)[to];
+    const u64 taken = square_bit[to] & (u64{0} - (victim != 0));
+    Them::all(b) ^= taken;
+    Them::pieces(b)[victim] ^= taken;
+    Them::names(b)[to] = 0;
+    Them::material(b) = static_cast<u16>(Them::material(b) - material_value[victim]);
+    shift_piece<S>(b, from, to);
+    // A double step leaves its en passant square; other moves keep the old file and rank bytes.
+    const bool double_step = piece == PAWN && to - from == 2 * Us::forward;
+    b.taking_passage_yes = double_step;
+    b.taking_passage_x = double_step ? static_cast<u8>(file_of(from)) : b.taking_passage_x;
+    b.taking_passage_y = double_step ? static_cast<u8>(rank_of(from + Us::forward)) : b.taking_passage_y;
+  } else {
+    switch (kind) {
+      case MOVE_LONG_CASTLING:
+        shift_piece<S>(b, from, to);
+        shift_piece<S>(b, Us::rook_long, Us::rook_long_to);
+        break;
+      case MOVE_SHORT_CASTLING:
+        shift_piece<S>(b, from, to);
+        shift_piece<S>(b, Us::rook_short, Us::rook_short_to);
+        break;
+      case MOVE_TAKING_PASSAGE:
+        shift_piece<S>(b, from, to);
+        remove_piece<Us::them>(b, to - Us::forward);
+        Them::material(b) = static_cast<u16>(Them::material(b) - material_value[PAWN]);
+        break;
+      default:  // the promotions
+        if (is_capture_promotion(kind)) capture_victim<S>(b, to);
+        promote<S>(b, from, to, promoted_piece(kind));
+        break;
+    }
   }
   b.all_piece = b.all_white_piece | b.all_black_piece;
   assert(is_consistent(b));
@@ -154,12 +180,21 @@ template <Side S> inline void unmake_move(Position& pos, Move m, u8 ply) {
   const UndoEntry& u = b.undo[ply];
   std::memcpy(undo_bytes(b), &u, sizeof u);
   const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
-  switch (move_kind(m)) {
-    case MOVE_SIMPLE: shift_piece<S>(b, to, from); break;
-    case MOVE_CAPTURE:
-      shift_piece<S>(b, to, from);
-      restore_victim<S>(b, m, to);
-      break;
+  const u32 kind = move_kind(m);
+  if (kind <= MOVE_CAPTURE) [[likely]] {
+    shift_piece<S>(b, to, from);
+    // The victim back, by masks as make took it; a simple move puts back nothing.
+    const u32 victim = move_captured(m);
+    const u64 restored = square_bit[to] & (u64{0} - (victim != 0));
+    Them::all(b) |= restored;
+    Them::pieces(b)[victim] |= restored;
+    Them::names(b)[to] = static_cast<u8>(victim);
+    Them::material(b) = static_cast<u16>(Them::material(b) + material_value[victim]);
+    b.all_piece = b.all_white_piece | b.all_black_piece;
+    assert(is_consistent(b));
+    return;
+  }
+  switch (kind) {
     case MOVE_LONG_CASTLING:
       shift_piece<S>(b, to, from);
       shift_piece<S>(b, Us::rook_long_to, Us::rook_long);
@@ -175,7 +210,7 @@ template <Side S> inline void unmake_move(Position& pos, Move m, u8 ply) {
       break;
     default:  // the promotions
       unpromote<S>(b, from, to);
-      if (is_capture_promotion(move_kind(m))) restore_victim<S>(b, m, to);
+      if (is_capture_promotion(kind)) restore_victim<S>(b, m, to);
       break;
   }
   b.all_piece = b.all_white_piece | b.all_black_piece;

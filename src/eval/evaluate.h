@@ -188,7 +188,8 @@ template <Side S> inline i32 minor_placement_change(Move m) {
   using eval_detail::placement_weights;
   const auto& ours = placement_weights<S>;
   const u32 piece = move_piece(m), to = move_to(m);
-  i32 change = ours[piece][to] - ours[piece][move_from(m)] - placement_weights<SideTraits<S>::them>[move_captured(m)][to];
+  i32 change =
+      ours[piece][to] - ours[piece][move_from(m)] - placement_weights<SideTraits<S>::them>[move_captured(m)][to];
   if (is_promotion(move_kind(m))) [[unlikely]]
     change += ours[promoted_piece(move_kind(m))][to];
   return change;
