@@ -141,7 +141,7 @@ template <Side S> inline void make_move(Position& pos, Move m, u8 ply) {
     Them::material(b) = static_cast<u16>(Them::material(b) - material_value[victim]);
     shift_piece<S>(b, from, to);
     // A double step leaves its en passant square; other moves keep the old file and rank bytes.
-    const bool double_step = piece == PAWN && to - from == 2 * Us::forward;
+    const bool double_step = (piece == PAWN) & (to - from == 2 * Us::forward);
     b.taking_passage_yes = double_step;
     b.taking_passage_x = double_step ? static_cast<u8>(file_of(from)) : b.taking_passage_x;
     b.taking_passage_y = double_step ? static_cast<u8>(rank_of(from + Us::forward)) : b.taking_passage_y;

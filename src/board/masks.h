@@ -119,6 +119,45 @@ inline u64 rank_set(u32 byte, int rank) {
   return rank < 4 ? u64{half} : u64{half} << 32;
 }
 
+// The eight ranks of set OR-ed onto one byte, and a byte copied to all
+// eight ranks. A 32-bit target folds and copies its two halves.
+inline u32 fold_to_byte(u64 set) {
+  u32 v;
+  if constexpr (NATIVE_64_BIT) {
+    set |= set >> 32;
+    v = static_cast<u32>(set);
+  } else {
+    v = static_cast<u32>(set) | static_cast<u32>(set >> 32);
+  }
+  v |= v >> 16;
+  v |= v >> 8;
+  return v & 0xff;
+}
+inline u64 copy_to_ranks(u32 byte) {
+  if constexpr (NATIVE_64_BIT) return u64{byte} * 0x0101010101010101ULL;
+  const u32 half = byte * 0x01010101u;
+  return (u64{half} << 32) | half;
+}
+
+// The squares of set on one file as a byte, rank 1 in bit 0, and a byte's
+// squares placed on file a. The multiply gathers the file's bits (8 apart)
+// into the top byte without carries; a 32-bit target gathers each half's
+// four ranks with a 32-bit multiply.
+inline u32 file_byte(u64 set, int file) {
+  if constexpr (NATIVE_64_BIT)
+    return static_cast<u32>((((set >> file) & FILE_A_SQUARES) * 0x0102040810204080ULL) >> 56);
+  const u32 low = (static_cast<u32>(set) >> file) & 0x01010101u;
+  const u32 high = (static_cast<u32>(set >> 32) >> file) & 0x01010101u;
+  return ((low * 0x01020408u) >> 24) | (((high * 0x01020408u) >> 24) << 4);
+}
+inline constexpr std::array<u64, 256> file_a_squares_of_byte = [] {
+  std::array<u64, 256> t{};
+  for (int byte = 0; byte < 256; ++byte)
+    for (int rank = 0; rank < 8; ++rank)
+      if (byte & (1 << rank)) t[byte] |= u64{1} << (8 * rank);
+  return t;
+}();
+
 // Rays towards higher squares find their nearest blocker with the lowest bit,
 // rays towards lower squares with the highest.
 enum class RayDir : u8 { Up, Down };

@@ -57,6 +57,22 @@ inline u64 line_attacks(u64 occupied, u64 line, u64 bit) {
   return (up ^ __builtin_bswap64(down)) & line;
 }
 
+// Attacks along a diagonal (line, without the slider's own square): the
+// line holds one square per file, so its pieces folded onto one byte give
+// the diagonal's occupancy by file, which the rank table answers; the answer,
+// copied to every rank, picks the line's attacked squares.
+inline u64 diagonal_attacks(u64 occupied, u64 line, int s) {
+  const u32 reach = rank_reach[file_of(s)][(fold_to_byte(occupied & line) >> 1) & 63];
+  return copy_to_ranks(reach) & line;
+}
+
+// Attacks along the file: its occupancy gathered onto a byte by rank, which
+// the rank table answers with ranks for files.
+inline u64 file_attacks(u64 occupied, int s) {
+  const u32 reach = rank_reach[rank_of(s)][(file_byte(occupied, file_of(s)) >> 1) & 63];
+  return file_a_squares_of_byte[reach] << file_of(s);
+}
+
 inline u64 rank_attacks(u64 occupied, int s) {
   const int rank = rank_of(s);
   return rank_set(rank_reach[file_of(s)][(rank_byte(occupied, rank) >> 1) & 63], rank);
@@ -68,12 +84,15 @@ inline u64 rank_attacks(u64 occupied, int s) {
 // including the first piece of either colour on each of its rays.
 inline u64 rook_attacks(int s, u64 occupied) {
   using namespace movegen_detail;
-  return line_attacks(occupied, file_line[s], square_bit[s]) | rank_attacks(occupied, s);
+  if constexpr (NATIVE_64_BIT) return line_attacks(occupied, file_line[s], square_bit[s]) | rank_attacks(occupied, s);
+  return file_attacks(occupied, s) | rank_attacks(occupied, s);
 }
 inline u64 bishop_attacks(int s, u64 occupied) {
   using namespace movegen_detail;
-  return line_attacks(occupied, diagonal_line[s], square_bit[s]) |
-         line_attacks(occupied, anti_diagonal_line[s], square_bit[s]);
+  if constexpr (NATIVE_64_BIT)
+    return line_attacks(occupied, diagonal_line[s], square_bit[s]) |
+           line_attacks(occupied, anti_diagonal_line[s], square_bit[s]);
+  return diagonal_attacks(occupied, diagonal_line[s], s) | diagonal_attacks(occupied, anti_diagonal_line[s], s);
 }
 
 namespace movegen_detail {
