@@ -212,8 +212,25 @@ template <Side S> inline bool legal_without_test(const Position& pos, Move m, bo
 }
 
 // Legality of a move side S has just made, as !king_attacked<S> answers it.
+// Out of check, a move of a piece other than the king (en passant aside)
+// can open only the line through the king and its square: only the sliders
+// of that line's kind need looking at, and only when one stands on it.
 template <Side S> inline bool legal_after_make(const Position& pos, Move m, bool was_in_check) {
-  return legal_without_test<S>(pos, m, was_in_check) || !king_in_check<S>(pos);
+  if (was_in_check || move_piece(m) == KING || move_kind(m) == MOVE_TAKING_PASSAGE) return !king_in_check<S>(pos);
+  const u64 king = pos.pieces<S>(KING);
+  if (!king) return true;
+  constexpr Side them = SideTraits<S>::them;
+  const int k = lowest_square(king);
+  const u64 from = square_bit[move_from(m)], queens = pos.pieces<them>(QUEEN);
+  if (straight_lines[k] & from) {
+    const u64 sliders = straight_lines[k] & (pos.pieces<them>(ROOK) | queens);
+    return !sliders || !(rook_attacks(k, pos.occupied()) & sliders);
+  }
+  if (diagonal_lines[k] & from) {
+    const u64 sliders = diagonal_lines[k] & (pos.pieces<them>(BISHOP) | queens);
+    return !sliders || !(bishop_attacks(k, pos.occupied()) & sliders);
+  }
+  return true;
 }
 
 // Whether side A attacks square q (q lies on no edge file: a castling square).
