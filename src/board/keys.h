@@ -46,7 +46,7 @@ template <Side S> inline void update_hash_key(Position& pos, Move m, const UndoE
   u64 k = b.hash_key ^ keys[c][piece][from];
   if (kind <= MOVE_CAPTURE) [[likely]] {
     // A simple move and a capture in one path, the victim's term masked in.
-    const u64 victim = keys[o][move_captured(m)][to] & (u64{0} - (kind == MOVE_CAPTURE));
+    const u64 victim = set_if(kind == MOVE_CAPTURE, keys[o][move_captured(m)][to]);
     k ^= keys[c][piece][to] ^ victim;
   } else {
     switch (kind) {

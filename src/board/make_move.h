@@ -134,7 +134,7 @@ template <Side S> inline void make_move(Position& pos, Move m, u8 ply) {
     // A simple move and a capture in one path: the victim (none on an empty
     // square) is taken by masks, not by a branch.
     const u8 victim = Them::names(b)[to];
-    const u64 taken = square_bit[to] & (u64{0} - (victim != 0));
+    const u64 taken = set_if(victim != 0, square_bit[to]);
     Them::all(b) ^= taken;
     Them::pieces(b)[victim] ^= taken;
     Them::names(b)[to] = 0;
@@ -185,7 +185,7 @@ template <Side S> inline void unmake_move(Position& pos, Move m, u8 ply) {
     shift_piece<S>(b, to, from);
     // The victim back, by masks as make took it; a simple move puts back nothing.
     const u32 victim = move_captured(m);
-    const u64 restored = square_bit[to] & (u64{0} - (victim != 0));
+    const u64 restored = set_if(victim != 0, square_bit[to]);
     Them::all(b) |= restored;
     Them::pieces(b)[victim] |= restored;
     Them::names(b)[to] = static_cast<u8>(victim);

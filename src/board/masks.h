@@ -158,6 +158,9 @@ inline constexpr std::array<u64, 256> file_a_squares_of_byte = [] {
   return t;
 }();
 
+// All of set when condition holds, else nothing: a selection without a branch.
+constexpr u64 set_if(bool condition, u64 set) { return set & (u64{0} - condition); }
+
 // Rays towards higher squares find their nearest blocker with the lowest bit,
 // rays towards lower squares with the highest.
 enum class RayDir : u8 { Up, Down };

@@ -203,8 +203,13 @@ inline bool in_check(const Position& pos) {
 // that leaves a square off every line through the king, except by en
 // passant, which also empties the victim's square: such a move of side S is
 // legal without a test. The answer is the same before and after the move.
+// A mover in check, a king move and en passant always need the full test.
+inline bool needs_full_legality_test(Move m, bool was_in_check) {
+  return was_in_check || move_piece(m) == KING || move_kind(m) == MOVE_TAKING_PASSAGE;
+}
+
 template <Side S> inline bool legal_without_test(const Position& pos, Move m, bool was_in_check) {
-  if (was_in_check || move_piece(m) == KING || move_kind(m) == MOVE_TAKING_PASSAGE) return false;
+  if (needs_full_legality_test(m, was_in_check)) return false;
   const u64 king = pos.pieces<S>(KING);
   if (!king) return true;
   const int k = lowest_square(king);
@@ -216,7 +221,7 @@ template <Side S> inline bool legal_without_test(const Position& pos, Move m, bo
 // can open only the line through the king and its square: only the sliders
 // of that line's kind need looking at, and only when one stands on it.
 template <Side S> inline bool legal_after_make(const Position& pos, Move m, bool was_in_check) {
-  if (was_in_check || move_piece(m) == KING || move_kind(m) == MOVE_TAKING_PASSAGE) return !king_in_check<S>(pos);
+  if (needs_full_legality_test(m, was_in_check)) return !king_in_check<S>(pos);
   const u64 king = pos.pieces<S>(KING);
   if (!king) return true;
   constexpr Side them = SideTraits<S>::them;

@@ -66,3 +66,17 @@ EOT
   scid_out=$1
 }
 scid_do() { timeout 10 wish "$scid_out/send.tcl" "$1" 2>>"$scid_out/send.err"; }
+
+# scid_start [NAME=VALUE ...]: starts the scid of scid_setup's home (its
+# traffic logged to OUT/uci.log, the assignments added to its environment),
+# sets gui (its pid) and waits until its main board exists.
+scid_start() {
+  (cd "$scid_out" && exec env HOME="$scid_out/home" UCI_LOG="$scid_out/uci.log" "$@" /usr/games/scid -f) \
+    >"$scid_out/scid.out" 2>&1 &
+  gui=$!
+  for _ in $(seq 60); do
+    [ "$(scid_do 'winfo exists .main.board')" = 1 ] && break
+    kill -0 "$gui" 2>/dev/null || break
+    sleep 0.5
+  done
+}

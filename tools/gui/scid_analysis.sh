@@ -49,19 +49,12 @@ trap '[ -n "$gui" ] && kill "$gui" 2>/dev/null; kill "$xvfb" 2>/dev/null' EXIT
 
 
 echo "scid with zelkor ($engine --standard-uci, emulation $emulate); results in $out"
-(cd "$out" && HOME=$out/home UCI_LOG=$out/uci.log UCI_LOG_EMULATE=$emulate \
-  exec /usr/games/scid -f) >"$out/scid.out" 2>&1 &
-gui=$!
+scid_start UCI_LOG_EMULATE="$emulate"
 
 # F2 opens the analysis window with the first engine of the list. It starts
 # the analysis by itself only once it has read "uciok" (its check is an
 # exact string compare), so a handshake it does not accept shows up here as
 # an empty pane.
-for _ in $(seq 60); do
-  [ "$(scid_do 'winfo exists .main.board')" = 1 ] && break
-  kill -0 "$gui" 2>/dev/null || break
-  sleep 0.5
-done
 scid_do '::makeAnalysisWin 1 0' >/dev/null
 sleep "$analysis_time"
 xwd -root -silent | convert xwd:- "$out/analysis.png" 2>/dev/null

@@ -40,13 +40,7 @@ trap '[ -n "$gui" ] && kill "$gui" 2>/dev/null; kill "$xvfb" 2>/dev/null' EXIT
 shot() { xwd -root -silent | convert xwd:- "$out/$1" 2>/dev/null; }
 
 echo "scid serious game against zelkor ($engine --standard-uci); results in $out"
-(cd "$out" && HOME=$out/home UCI_LOG=$out/uci.log exec /usr/games/scid -f) >"$out/scid.out" 2>&1 &
-gui=$!
-for _ in $(seq 60); do
-  [ "$(scid_do 'winfo exists .main.board')" = 1 ] && break
-  kill -0 "$gui" 2>/dev/null || break
-  sleep 0.5
-done
+scid_start
 
 # The engine plays the upper side: flipped, that is White, so it moves first.
 scid_do '::board::flip .main.board' >/dev/null
