@@ -158,6 +158,25 @@ inline constexpr std::array<u64, 256> file_a_squares_of_byte = [] {
   return t;
 }();
 
+// The number of squares in set. Baseline x86 has no population-count
+// instruction, so the count runs on bit fields in parallel (on a 32-bit
+// target on the two halves, added once their bytes hold counts).
+inline int count_squares(u64 set) {
+  if constexpr (NATIVE_64_BIT) {
+    set -= (set >> 1) & 0x5555555555555555ULL;
+    set = (set & 0x3333333333333333ULL) + ((set >> 2) & 0x3333333333333333ULL);
+    set = (set + (set >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+    return static_cast<int>((set * 0x0101010101010101ULL) >> 56);
+  }
+  u32 low = static_cast<u32>(set), high = static_cast<u32>(set >> 32);
+  low -= (low >> 1) & 0x55555555u;
+  high -= (high >> 1) & 0x55555555u;
+  low = (low & 0x33333333u) + ((low >> 2) & 0x33333333u);
+  high = (high & 0x33333333u) + ((high >> 2) & 0x33333333u);
+  const u32 bytes = ((low + (low >> 4)) & 0x0f0f0f0fu) + ((high + (high >> 4)) & 0x0f0f0f0fu);
+  return static_cast<int>((bytes * 0x01010101u) >> 24);
+}
+
 // All of set when condition holds, else nothing: a selection without a branch.
 constexpr u64 set_if(bool condition, u64 set) { return set & (u64{0} - condition); }
 

@@ -21,15 +21,26 @@ template <> struct PawnTraits<WHITE> {
   static constexpr const eval_detail::Table<i8>* place[PAWN_TABLES] = {&pawn_end_table, &pawn_queenside_table,
                                                                        &pawn_centre_table, &pawn_kingside_table};
   static constexpr const eval_detail::Table<i16>& passed_pawn = passed_pawn_table;
-  // Squares ahead of a pawn on its file, towards the opponent.
-  static constexpr const masks_detail::Table& ahead = ray_north;
+  // The squares behind the pieces of set on their files (towards this side's
+  // first rank), their own squares excluded.
+  static constexpr u64 behind(u64 set) {
+    set >>= 8;
+    set |= set >> 8;
+    set |= set >> 16;
+    return set | set >> 32;
+  }
 };
 
 template <> struct PawnTraits<BLACK> {
   static constexpr const eval_detail::Table<i8>* place[PAWN_TABLES] = {
       &black_pawn_end_table, &black_pawn_queenside_table, &black_pawn_centre_table, &black_pawn_kingside_table};
   static constexpr const eval_detail::Table<i16>& passed_pawn = black_passed_pawn_table;
-  static constexpr const masks_detail::Table& ahead = ray_south;
+  static constexpr u64 behind(u64 set) {
+    set <<= 8;
+    set |= set << 8;
+    set |= set << 16;
+    return set | set << 32;
+  }
 };
 
 // Pawn terms of one pair of pawn sets, each good for its side when positive.
@@ -42,38 +53,55 @@ struct PawnEntry {
 
 namespace eval_detail {
 
-// Side S's terms with own and their pawns: open file, free neighbours and
-// passed bonus per pawn, doubled files, and the placement sums.
+using namespace eval_params;
+
+// A pawn's placement on its four tables in one word, a 16-bit field per
+// table, each value raised by PLACEMENT_BIAS: the fields of a sum over up to
+// 64 pawns stay within 0 and 16320, so they never carry into each other.
+inline constexpr int PLACEMENT_BIAS = 128;
+template <Side S> inline constexpr std::array<u64, 64> placement_fields = [] {
+  std::array<u64, 64> t{};
+  for (int s = 0; s < 64; ++s)
+    for (int table = 0; table < PAWN_TABLES; ++table)
+      t[s] |= static_cast<u64>((*PawnTraits<S>::place[table])[s] + PLACEMENT_BIAS) << (16 * table);
+  return t;
+}();
+
+// The pawns with N free neighbouring files, given those whose west and whose
+// east neighbour is free (an edge counting as a free neighbour).
+template <int N> constexpr u64 with_free_neighbours(u64 west, u64 east) {
+  static_assert(N >= 0 && N <= 2, "a pawn has two neighbouring files");
+  if constexpr (N == 2)
+    return west & east;
+  else if constexpr (N == 1)
+    return west ^ east;
+  else
+    return ~(west | east);
+}
+
+// Side S's terms with own and their pawns. A pawn whose file is free ahead
+// (no pawn of theirs in front of it) scores FREE_FILE, and FREE_FILE again
+// for each neighbouring file free ahead of its square; with
+// PASSED_FREE_FILES free neighbours (an edge counting as one) it takes its
+// passed bonus. Each file with two pawns or more costs DOUBLED_PAWNS. The
+// tests are taken on whole sets at once, the placement sums as one word.
 template <Side S> inline void pawn_side_terms(PawnEntry& e, u64 own, u64 theirs) {
-  using namespace eval_params;
   using P = PawnTraits<S>;
-  int structure = 0;
-  int placement[PAWN_TABLES] = {};
-  u8 file_count[8] = {};
-  for (u64 set = own; set; set &= set - 1) {
-    const int s = lowest_square(set);
-    const int f = file_of(s);
-    for (int t = 0; t < PAWN_TABLES; ++t) placement[t] += (*P::place[t])[s];
-    if (!(theirs & P::ahead[s])) {
-      structure += FREE_FILE;
-      int n = (f == 0 || f == 7) ? 1 : 0;
-      if (f > 0 && !(theirs & P::ahead[s - 1])) {
-        structure += FREE_FILE;
-        ++n;
-      }
-      if (f < 7 && !(theirs & P::ahead[s + 1])) {
-        structure += FREE_FILE;
-        ++n;
-      }
-      if (n == PASSED_FREE_FILES) structure += P::passed_pawn[s];
-    }
-    ++file_count[f];
-  }
-  for (int f = 0; f < 8; ++f)
-    if (file_count[f] >= 2) structure -= DOUBLED_PAWNS;
+  const u64 blocked = P::behind(theirs);  // squares with a pawn of theirs ahead
+  const u64 free = own & ~blocked;
+  const u64 west_free = ~(blocked << 1) & ~FILE_A_SQUARES, east_free = ~(blocked >> 1) & ~FILE_H_SQUARES;
+  int structure = FREE_FILE * (count_squares(free) + count_squares(free & west_free) + count_squares(free & east_free));
+  structure -= DOUBLED_PAWNS * count_squares(fold_to_byte(own & P::behind(own)));
+  const u64 passed =
+      free & with_free_neighbours<PASSED_FREE_FILES>(west_free | FILE_A_SQUARES, east_free | FILE_H_SQUARES);
+  for (u64 set = passed; set; set &= set - 1) structure += P::passed_pawn[lowest_square(set)];
+  u64 fields = 0;
+  for (u64 set = own; set; set &= set - 1) fields += placement_fields<S>[lowest_square(set)];
+  const int bias = PLACEMENT_BIAS * count_squares(own);
   e.pawns[S] = own;
   e.structure[S] = static_cast<i16>(structure);
-  for (int t = 0; t < PAWN_TABLES; ++t) e.placement[S][t] = static_cast<i16>(placement[t]);
+  for (int t = 0; t < PAWN_TABLES; ++t)
+    e.placement[S][t] = static_cast<i16>(static_cast<int>((fields >> (16 * t)) & 0xffff) - bias);
 }
 
 }  // namespace eval_detail

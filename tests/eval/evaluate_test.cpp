@@ -1,13 +1,16 @@
 // Static evaluation: hand-computed scores of set positions, the last-rank
-// shelter squares, the phase boundary and the colour-mirror property.
+// shelter squares, the phase boundary, the colour-mirror property and the
+// pawn terms against the rule read pawn by pawn.
 #include "eval/evaluate.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "../support/board_support.h"
 #include "board/masks.h"
+#include "eval/pawn_cache.h"
 
 using namespace test_support;
 
@@ -152,6 +155,63 @@ TEST(Evaluate, ColourMirrorNegatesTheScore) {
     const Position mirrored = with_material(mirror);
     ASSERT_TRUE(mirror_is_exact(mirrored)) << mirror;
     EXPECT_EQ(evaluate_position(mirrored), -score) << fen << "  mirrored: " << mirror;
+  }
+}
+
+// The pawn terms as the rule reads, pawn by pawn and file by file: side S's
+// structure term and its placement sum on one table.
+template <Side S> i32 structure_pawn_by_pawn(u64 own, u64 theirs) {
+  using namespace eval_params;
+  const masks_detail::Table& ahead = S == WHITE ? ray_north : ray_south;
+  const eval_detail::Table<i16>& passed = S == WHITE ? passed_pawn_table : black_passed_pawn_table;
+  i32 structure = 0;
+  int on_file[8] = {};
+  for (int s = 0; s < 64; ++s) {
+    if (!(own & square_bit[s])) continue;
+    const int f = file_of(s);
+    ++on_file[f];
+    if (theirs & ahead[s]) continue;
+    structure += FREE_FILE;
+    int free_neighbours = (f == 0 || f == 7) ? 1 : 0;
+    for (const int side : {-1, 1}) {
+      if (f + side < 0 || f + side > 7 || (theirs & ahead[s + side])) continue;
+      structure += FREE_FILE;
+      ++free_neighbours;
+    }
+    if (free_neighbours == PASSED_FREE_FILES) structure += passed[s];
+  }
+  for (const int n : on_file)
+    if (n >= 2) structure -= DOUBLED_PAWNS;
+  return structure;
+}
+
+template <Side S> i32 placement_pawn_by_pawn(u64 own, PawnTable table) {
+  i32 sum = 0;
+  for (int s = 0; s < 64; ++s)
+    if (own & square_bit[s]) sum += (*PawnTraits<S>::place[table])[s];
+  return sum;
+}
+
+// Random pawn sets of many densities, pawns on every rank included (the
+// terms are defined for crafted positions too), up to 64 pawns for a side.
+TEST(Evaluate, PawnTermsMatchTheRulePawnByPawn) {
+  std::mt19937_64 random(20261222);
+  for (int trial = 0; trial < 4000; ++trial) {
+    u64 sets[2];
+    for (u64& set : sets) {
+      set = random();
+      for (int thin = trial % 5; thin > 0; --thin) set &= random();
+    }
+    if (trial % 7 == 0) sets[trial % 2] = ~u64{0};
+    const u64 white = sets[0], black = sets[1] & ~sets[0];
+    const PawnEntry e = pawn_entry(white, black);
+    ASSERT_EQ(e.structure[WHITE], structure_pawn_by_pawn<WHITE>(white, black)) << std::hex << white << " " << black;
+    ASSERT_EQ(e.structure[BLACK], structure_pawn_by_pawn<BLACK>(black, white)) << std::hex << white << " " << black;
+    for (int t = 0; t < PAWN_TABLES; ++t) {
+      const PawnTable table = static_cast<PawnTable>(t);
+      ASSERT_EQ(e.placement[WHITE][t], placement_pawn_by_pawn<WHITE>(white, table)) << std::hex << white;
+      ASSERT_EQ(e.placement[BLACK][t], placement_pawn_by_pawn<BLACK>(black, table)) << std::hex << black;
+    }
   }
 }
 
