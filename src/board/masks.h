@@ -177,6 +177,13 @@ inline int count_squares(u64 set) {
   return static_cast<int>((bytes * 0x01010101u) >> 24);
 }
 
+// The number of bits set in each byte value.
+inline constexpr std::array<u8, 256> bits_in_byte = [] {
+  std::array<u8, 256> t{};
+  for (int v = 1; v < 256; ++v) t[v] = static_cast<u8>(t[v >> 1] + (v & 1));
+  return t;
+}();
+
 // All of set when condition holds, else nothing: a selection without a branch.
 constexpr u64 set_if(bool condition, u64 set) { return set & (u64{0} - condition); }
 

@@ -11,6 +11,7 @@
 #include "eval/params.h"
 #include "eval/pawn_cache.h"
 #include "eval/tables.h"
+#include "movegen/attacks.h"
 
 template <Side S> struct EvalTraits;
 
@@ -108,22 +109,7 @@ template <Side S> inline int pawn_score(const PawnEntry& pawns, int k, bool endg
 // Squares a rook on s reaches up and down its file, up to and including the
 // first piece of either colour, not counting a square of its own side.
 template <Side S> inline int rook_file_count(const Position& pos, int s) {
-  const u64 occupied = pos.occupied();
-  const u64 own = pos.occupancy<S>();
-  int c;
-  if (const u64 up = occupied & ray_north[s]) {
-    const int b = lowest_square(up);
-    c = ((b - s) >> 3) - static_cast<int>((own >> b) & 1);
-  } else {
-    c = 7 - rank_of(s);
-  }
-  if (const u64 down = occupied & ray_south[s]) {
-    const int b = highest_square(down);
-    c += ((s - b) >> 3) - static_cast<int>((own >> b) & 1);
-  } else {
-    c += rank_of(s);
-  }
-  return c;
+  return bits_in_byte[file_reach(s, pos.occupied()) & ~file_byte(pos.occupancy<S>(), file_of(s))];
 }
 
 template <Side S> inline int rook_score(const Position& pos) {

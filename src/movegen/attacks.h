@@ -66,12 +66,19 @@ inline u64 diagonal_attacks(u64 occupied, u64 line, int s) {
   return copy_to_ranks(reach) & line;
 }
 
-// Attacks along the file: its occupancy gathered onto a byte by rank, which
-// the rank table answers with ranks for files.
-inline u64 file_attacks(u64 occupied, int s) {
-  const u32 reach = rank_reach[rank_of(s)][(file_byte(occupied, file_of(s)) >> 1) & 63];
-  return file_a_squares_of_byte[reach] << file_of(s);
+}  // namespace movegen_detail
+
+// The squares a rook on s reaches along its file, up to and including the
+// first piece either way, as a byte by rank (rank 1 in bit 0): the file's
+// occupancy gathered onto a byte, which the rank table answers with ranks
+// for files.
+inline u32 file_reach(int s, u64 occupied) {
+  return movegen_detail::rank_reach[rank_of(s)][(file_byte(occupied, file_of(s)) >> 1) & 63];
 }
+
+namespace movegen_detail {
+
+inline u64 file_attacks(u64 occupied, int s) { return file_a_squares_of_byte[file_reach(s, occupied)] << file_of(s); }
 
 inline u64 rank_attacks(u64 occupied, int s) {
   const int rank = rank_of(s);

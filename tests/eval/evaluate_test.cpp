@@ -74,6 +74,7 @@ const Case kCases[] = {
     {"4k3/8/8/8/n2N4/8/8/2B1K3 w - - 0 1", 2, "N d4 13, B c1 0, black n a4 11"},
     {"4k3/7B/8/8/8/7b/8/4K3 w - - 0 1", 10, "B h7 10; black b h3 0 where the mirror would give 10"},
     {"4k3/8/8/8/r7/8/8/R3K3 w - - 0 1", -4, "R a1 up to a4 = 3; black r a4: 4 up, 3 down to a1"},
+    {"4k3/8/8/8/R7/8/8/R3K3 w - - 0 1", 8, "R a1 stops short of its own rook a4: 2; R a4: 4 up, 2 down"},
     {"4k3/8/8/8/R7/8/8/R3K3 w - - 0 1", 8, "own blockers left out: a1 sees 2, a4 sees 4 + 2"},
 };
 
