@@ -28,7 +28,7 @@ constexpr NodeKind zero_window_child(NodeKind k) {
 }
 
 // Searches the node at ply; the caller has set its frame's last_kind and in_check.
-template <Side S, NodeKind K> i32 search(SearchContext& ctx, i32 alpha, i32 beta, u8 depth_limit, u8 ply);
+template <Side S, NodeKind K> inline i32 search(SearchContext& ctx, i32 alpha, i32 beta, u8 depth_limit, u8 ply);
 
 // Enters the node at ply reached by a move of kind last_kind.
 template <Side S, NodeKind K>
@@ -117,7 +117,8 @@ inline std::optional<i32> null_move(SearchContext& ctx, i32 alpha, i32 beta, u8 
 
 }  // namespace search_detail
 
-template <Side S, NodeKind K> i32 search(SearchContext& ctx, i32 alpha, i32 beta, u8 depth_limit, u8 ply) {
+// A node before the horizon, entered and counted by search.
+template <Side S, NodeKind K> i32 interior_node(SearchContext& ctx, i32 alpha, i32 beta, u8 depth_limit, u8 ply) {
   using namespace search_detail;
   using Side_ = SearchSide<S>;
   constexpr Side them = SideTraits<S>::them;
@@ -129,14 +130,6 @@ template <Side S, NodeKind K> i32 search(SearchContext& ctx, i32 alpha, i32 beta
   bool legal_found = false, raised = false;
   const u64 entry_key = pos.key();
 
-  if (control.stop) return 0;
-  count_deadline_node(ctx);
-  count_clock_node(ctx);
-  // The last table ply is a horizon whatever the depth limit.
-  if (ply >= depth_limit || ply >= MAX_PLY) {
-    poll_search_input(ctx);
-    return quiesce<S, pv_node>(ctx, alpha, beta, ply);
-  }
   if (is_repetition(ctx, ply)) {
     if (pv_node) ctx.pv.record_path(0, ply);
     return 0;
@@ -232,4 +225,18 @@ template <Side S, NodeKind K> i32 search(SearchContext& ctx, i32 alpha, i32 beta
   }
   store(ctx, entry_key, best_move, best, HASH_TYPE_NO_RAISE, ply, depth_limit);
   return best;
+}
+
+// Inline at each call: a node at the horizon goes straight to quiescence
+// without the interior node's frame.
+template <Side S, NodeKind K> inline i32 search(SearchContext& ctx, i32 alpha, i32 beta, u8 depth_limit, u8 ply) {
+  if (ctx.control.stop) return 0;
+  count_deadline_node(ctx);
+  count_clock_node(ctx);
+  // The last table ply is a horizon whatever the depth limit.
+  if (ply >= depth_limit || ply >= MAX_PLY) {
+    poll_search_input(ctx);
+    return quiesce<S, K == NodeKind::PV>(ctx, alpha, beta, ply);
+  }
+  return interior_node<S, K>(ctx, alpha, beta, depth_limit, ply);
 }
