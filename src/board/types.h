@@ -53,6 +53,10 @@ constexpr bool is_capture_promotion(u32 kind) {
 constexpr bool is_promotion(u32 kind) { return kind > MOVE_TAKING_PASSAGE; }
 // The plain capture kind only: en passant and capturing promotions are kinds of their own.
 constexpr bool is_capture(u32 kind) { return kind == MOVE_CAPTURE; }
+// The kinds of the quiet part of a move list: simple moves and castling.
+constexpr bool is_quiet(u32 kind) {
+  return kind == MOVE_SIMPLE || kind == MOVE_LONG_CASTLING || kind == MOVE_SHORT_CASTLING;
+}
 // The piece a promotion kind puts on the board.
 constexpr Piece promoted_piece(u32 kind) {
   return static_cast<Piece>(kind - (is_capture_promotion(kind) ? CAPTURE_PROMOTION_OFFSET : QUIET_PROMOTION_OFFSET));

@@ -111,10 +111,15 @@ template <Side S> class StagedMoves {
 
  private:
   // As ordering_detail::move_to_position on the full list, whose quiet part
-  // would follow the entries there are.
+  // would follow the entries there are. Before that part exists, a quiet
+  // move can be in the list only if it was placed there ahead, so only then
+  // is the list searched for it; any other move is searched for as usual.
   void move_to_position(Move move, int start) {
-    if (ordering_detail::move_to_position(list_, move, start) || quiet_done_) return;
-    if (taken(move) || !generates_quiet<S>(pos_, move)) return;
+    if (quiet_done_ || !is_quiet(move_kind(move)) || taken(move)) {
+      ordering_detail::move_to_position(list_, move, start);
+      return;
+    }
+    if (!generates_quiet<S>(pos_, move)) return;
     if (start > list_.move_count || list_.move_count >= MOVE_LIST_CAPACITY) {
       // The place lies in the quiet part itself: generate it and reorder as usual.
       generate_rest();
