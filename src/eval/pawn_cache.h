@@ -125,9 +125,16 @@ class PawnCache {
  private:
   static constexpr int INDEX_BITS = eval_params::PAWN_CACHE_INDEX_BITS;
   // Multiplicative hashing of both sets: the top bits of the product index.
+  // A 32-bit target, where a 64-bit product takes three multiplies, first
+  // folds each set onto one word.
   static std::size_t index_of(u64 white_pawns, u64 black_pawns) {
-    const u64 mixed = (white_pawns ^ (black_pawns * 0x9e3779b97f4a7c15ULL)) * 0xff51afd7ed558ccdULL;
-    return static_cast<std::size_t>(mixed >> (64 - INDEX_BITS));
+    if constexpr (NATIVE_64_BIT) {
+      const u64 mixed = (white_pawns ^ (black_pawns * 0x9e3779b97f4a7c15ULL)) * 0xff51afd7ed558ccdULL;
+      return static_cast<std::size_t>(mixed >> (64 - INDEX_BITS));
+    }
+    const u32 white = static_cast<u32>(white_pawns) ^ static_cast<u32>(white_pawns >> 32);
+    const u32 black = static_cast<u32>(black_pawns) ^ static_cast<u32>(black_pawns >> 32);
+    return static_cast<std::size_t>(((white ^ (black * 0x9e3779b1u)) * 0x85ebca6bu) >> (32 - INDEX_BITS));
   }
   std::array<PawnEntry, std::size_t{1} << INDEX_BITS> entries_{};
 };
