@@ -53,24 +53,15 @@ inline void leaper_captures(ListWriter& w, u64 targets, int s, const u8* names, 
   for (; targets; targets &= targets - 1) add_capture(w, s, lowest_square(targets), names, piece);
 }
 
-template <RayDir D>
-inline void ray_quiet(ListWriter& w, const masks_detail::Table& ray, int s, u64 occupied, u32 piece) {
-  u64 free = free_ray_squares(ray, s, nearest_blocker<D>(ray, s, occupied));
-  for (; free; free &= free - 1) w.add(make_move_word(0, MOVE_SIMPLE, s, lowest_square(free), piece));
-}
+inline constexpr const masks_detail::Table* straight_rays[4] = {&ray_north, &ray_west, &ray_south, &ray_east};
+inline constexpr const masks_detail::Table* diagonal_rays[4] = {&ray_north_east, &ray_north_west, &ray_south_west,
+                                                                &ray_south_east};
 
-inline void straight_quiet(ListWriter& w, int s, u64 occ, u32 piece) {
-  ray_quiet<RayDir::Up>(w, ray_north, s, occ, piece);
-  ray_quiet<RayDir::Down>(w, ray_west, s, occ, piece);
-  ray_quiet<RayDir::Down>(w, ray_south, s, occ, piece);
-  ray_quiet<RayDir::Up>(w, ray_east, s, occ, piece);
-}
-
-inline void diagonal_quiet(ListWriter& w, int s, u64 occ, u32 piece) {
-  ray_quiet<RayDir::Up>(w, ray_north_east, s, occ, piece);
-  ray_quiet<RayDir::Up>(w, ray_north_west, s, occ, piece);
-  ray_quiet<RayDir::Down>(w, ray_south_west, s, occ, piece);
-  ray_quiet<RayDir::Down>(w, ray_south_east, s, occ, piece);
+// A slider's quiet moves: its attack set's empty squares, taken ray by ray
+// in the order given.
+inline void slider_quiet(ListWriter& w, u64 free, int s, u32 piece, const masks_detail::Table* const (&rays)[4]) {
+  for (const masks_detail::Table* ray : rays)
+    for (u64 t = free & (*ray)[s]; t; t &= t - 1) w.add(make_move_word(0, MOVE_SIMPLE, s, lowest_square(t), piece));
 }
 
 // A slider's captures among targets, its attack set on the opponent's
@@ -85,10 +76,6 @@ inline void slider_captures(ListWriter& w, u64 targets, int s, const u8* names, 
   for (const masks_detail::Table* ray : rays)
     if (const u64 t = targets & (*ray)[s]) add_capture(w, s, lowest_square(t), names, piece);
 }
-
-inline constexpr const masks_detail::Table* straight_rays[4] = {&ray_north, &ray_west, &ray_south, &ray_east};
-inline constexpr const masks_detail::Table* diagonal_rays[4] = {&ray_north_east, &ray_north_west, &ray_south_west,
-                                                                &ray_south_east};
 
 inline void straight_captures(ListWriter& w, int s, u64 occ, u64 theirs, const u8* names, u32 piece) {
   slider_captures(w, rook_attacks(s, occ) & theirs, s, names, piece, straight_rays);
@@ -216,11 +203,11 @@ template <Side S> inline void piece_quiet(ListWriter& w, const Position& pos, in
   switch (piece) {
     case KING: king_quiet<S>(w, pos, s); break;
     case QUEEN:
-      straight_quiet(w, s, occ, QUEEN);
-      diagonal_quiet(w, s, occ, QUEEN);
+      slider_quiet(w, rook_attacks(s, occ) & ~occ, s, QUEEN, straight_rays);
+      slider_quiet(w, bishop_attacks(s, occ) & ~occ, s, QUEEN, diagonal_rays);
       break;
-    case ROOK: straight_quiet(w, s, occ, ROOK); break;
-    case BISHOP: diagonal_quiet(w, s, occ, BISHOP); break;
+    case ROOK: slider_quiet(w, rook_attacks(s, occ) & ~occ, s, ROOK, straight_rays); break;
+    case BISHOP: slider_quiet(w, bishop_attacks(s, occ) & ~occ, s, BISHOP, diagonal_rays); break;
     case KNIGHT: knight_quiet(w, occ, s); break;
     case PAWN: pawn_quiet<S>(w, pos, s); break;
     default: break;
@@ -244,18 +231,6 @@ template <Side S> inline void generate_quiet(MoveList& list, const Position& pos
 
 namespace movegen_detail {
 
-template <RayDir D> inline u64 free_ray(const masks_detail::Table& ray, int s, u64 occupied) {
-  return free_ray_squares(ray, s, nearest_blocker<D>(ray, s, occupied));
-}
-inline u64 straight_free(int s, u64 occ) {
-  return free_ray<RayDir::Up>(ray_north, s, occ) | free_ray<RayDir::Down>(ray_west, s, occ) |
-         free_ray<RayDir::Down>(ray_south, s, occ) | free_ray<RayDir::Up>(ray_east, s, occ);
-}
-inline u64 diagonal_free(int s, u64 occ) {
-  return free_ray<RayDir::Up>(ray_north_east, s, occ) | free_ray<RayDir::Up>(ray_north_west, s, occ) |
-         free_ray<RayDir::Down>(ray_south_west, s, occ) | free_ray<RayDir::Down>(ray_south_east, s, occ);
-}
-
 // The destinations of the simple quiet moves piece_quiet makes for side S's
 // piece on s (a pawn off the edge ranks).
 template <Side S> inline u64 quiet_targets(const Position& pos, int s, u32 piece) {
@@ -263,9 +238,9 @@ template <Side S> inline u64 quiet_targets(const Position& pos, int s, u32 piece
   const u64 occ = pos.occupied();
   switch (piece) {
     case KING: return king_attack[s] & ~occ;
-    case QUEEN: return straight_free(s, occ) | diagonal_free(s, occ);
-    case ROOK: return straight_free(s, occ);
-    case BISHOP: return diagonal_free(s, occ);
+    case QUEEN: return (rook_attacks(s, occ) | bishop_attacks(s, occ)) & ~occ;
+    case ROOK: return rook_attacks(s, occ) & ~occ;
+    case BISHOP: return bishop_attacks(s, occ) & ~occ;
     case KNIGHT: return knight_attack[s] & ~occ;
     case PAWN: {
       const int one = s + Us::forward;
