@@ -79,10 +79,16 @@ template <Side S> inline void put_piece(Bitboard& b, int s, u32 code) {
   Us::names(b)[s] = static_cast<u8>(code);
 }
 
+// Takes the opponent's piece on to, if there is one: by masks, not by a
+// branch, so a simple move and a capture share one path.
 template <Side S> inline void capture_victim(Bitboard& b, int to) {
   using Them = SideTraits<SideTraits<S>::them>;
-  Them::material(b) = static_cast<u16>(Them::material(b) - material_value[Them::names(b)[to]]);
-  remove_piece<SideTraits<S>::them>(b, to);
+  const u8 victim = Them::names(b)[to];
+  const u64 taken = set_if(victim != 0, square_bit[to]);
+  Them::all(b) ^= taken;
+  Them::pieces(b)[victim] ^= taken;
+  Them::names(b)[to] = 0;
+  Them::material(b) = static_cast<u16>(Them::material(b) - material_value[victim]);
 }
 
 template <Side S> inline void promote(Bitboard& b, int from, int to, u32 code) {
@@ -106,10 +112,16 @@ template <Side S> inline void unpromote(Bitboard& b, int from, int to) {
   Us::names(b)[to] = 0;
 }
 
+// Puts back the piece m took on s, nothing for a move that took none, by
+// masks as capture_victim took it.
 template <Side S> inline void restore_victim(Bitboard& b, Move m, int s) {
   using Them = SideTraits<SideTraits<S>::them>;
-  put_piece<SideTraits<S>::them>(b, s, move_captured(m));
-  Them::material(b) = static_cast<u16>(Them::material(b) + material_value[move_captured(m)]);
+  const u32 victim = move_captured(m);
+  const u64 restored = set_if(victim != 0, square_bit[s]);
+  Them::all(b) |= restored;
+  Them::pieces(b)[victim] |= restored;
+  Them::names(b)[s] = static_cast<u8>(victim);
+  Them::material(b) = static_cast<u16>(Them::material(b) + material_value[victim]);
 }
 
 }  // namespace board_detail
@@ -131,14 +143,7 @@ template <Side S> inline void make_move(Position& pos, Move m, u8 ply) {
   set_rights_word(
       b, rights_word(b) & rights_after_leaving<S>[piece][from] & rights_after_capturing<S>[move_captured(m)][to]);
   if (kind <= MOVE_CAPTURE) [[likely]] {
-    // A simple move and a capture in one path: the victim (none on an empty
-    // square) is taken by masks, not by a branch.
-    const u8 victim = Them::names(b)[to];
-    const u64 taken = set_if(victim != 0, square_bit[to]);
-    Them::all(b) ^= taken;
-    Them::pieces(b)[victim] ^= taken;
-    Them::names(b)[to] = 0;
-    Them::material(b) = static_cast<u16>(Them::material(b) - material_value[victim]);
+    capture_victim<S>(b, to);
     shift_piece<S>(b, from, to);
     // A double step leaves its en passant square; other moves keep the old file and rank bytes.
     const bool double_step = (piece == PAWN) & (to - from == 2 * Us::forward);
@@ -183,13 +188,7 @@ template <Side S> inline void unmake_move(Position& pos, Move m, u8 ply) {
   const u32 kind = move_kind(m);
   if (kind <= MOVE_CAPTURE) [[likely]] {
     shift_piece<S>(b, to, from);
-    // The victim back, by masks as make took it; a simple move puts back nothing.
-    const u32 victim = move_captured(m);
-    const u64 restored = set_if(victim != 0, square_bit[to]);
-    Them::all(b) |= restored;
-    Them::pieces(b)[victim] |= restored;
-    Them::names(b)[to] = static_cast<u8>(victim);
-    Them::material(b) = static_cast<u16>(Them::material(b) + material_value[victim]);
+    restore_victim<S>(b, m, to);
     b.all_piece = b.all_white_piece | b.all_black_piece;
     assert(is_consistent(b));
     return;

@@ -197,8 +197,3 @@ template <RayDir D> inline int nearest_blocker(const masks_detail::Table& table,
   if (!blockers) return -1;
   return D == RayDir::Up ? lowest_square(blockers) : highest_square(blockers);
 }
-
-// Squares strictly between s and its nearest blocker (the whole ray if none).
-inline u64 free_ray_squares(const masks_detail::Table& table, int s, int blocker) {
-  return blocker < 0 ? table[s] : table[s] ^ table[blocker] ^ square_bit[blocker];
-}
