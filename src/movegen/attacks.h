@@ -1,5 +1,5 @@
-// Whether a king or a castling square is attacked, by table lookups and one
-// bit scan per ray.
+// Slider attack sets, and whether a king or a castling square is attacked,
+// by table lookups and one bit scan per ray.
 #pragma once
 
 #include <array>
@@ -8,26 +8,9 @@
 #include "board/position.h"
 #include "board/side.h"
 #include "board/types.h"
+#include "movegen/magics.h"
 
 namespace movegen_detail {
-
-// The lines through a square without the square itself: its file, its
-// diagonal (a1-h8 way) and its anti-diagonal (h1-a8 way).
-inline constexpr masks_detail::Table file_line = [] {
-  masks_detail::Table t{};
-  for (int s = 0; s < 64; ++s) t[s] = ray_north[s] | ray_south[s];
-  return t;
-}();
-inline constexpr masks_detail::Table diagonal_line = [] {
-  masks_detail::Table t{};
-  for (int s = 0; s < 64; ++s) t[s] = ray_north_east[s] | ray_south_west[s];
-  return t;
-}();
-inline constexpr masks_detail::Table anti_diagonal_line = [] {
-  masks_detail::Table t{};
-  for (int s = 0; s < 64; ++s) t[s] = ray_north_west[s] | ray_south_east[s];
-  return t;
-}();
 
 // Squares a slider on a file reaches along its rank, by its file and the
 // occupancy of files b to g of that rank (the edge squares never block).
@@ -45,27 +28,6 @@ inline constexpr std::array<std::array<u8, 64>, 8> rank_reach = [] {
   return t;
 }();
 
-// Attacks along a line with one square per rank (a file or a diagonal; line
-// excludes the slider's own bit). Subtracting the bit from the line's pieces
-// clears the line up to the first piece above the slider and sets the
-// squares between; the same on the rank-reversed board reaches down.
-inline u64 line_attacks(u64 occupied, u64 line, u64 bit) {
-  u64 up = occupied & line;
-  u64 down = __builtin_bswap64(up);
-  up -= bit;
-  down -= __builtin_bswap64(bit);
-  return (up ^ __builtin_bswap64(down)) & line;
-}
-
-// Attacks along a diagonal (line, without the slider's own square): the
-// line holds one square per file, so its pieces folded onto one byte give
-// the diagonal's occupancy by file, which the rank table answers; the answer,
-// copied to every rank, picks the line's attacked squares.
-inline u64 diagonal_attacks(u64 occupied, u64 line, int s) {
-  const u32 reach = rank_reach[file_of(s)][(fold_to_byte(occupied & line) >> 1) & 63];
-  return copy_to_ranks(reach) & line;
-}
-
 }  // namespace movegen_detail
 
 // The squares a rook on s reaches along its file, up to and including the
@@ -76,31 +38,10 @@ inline u32 file_reach(int s, u64 occupied) {
   return movegen_detail::rank_reach[rank_of(s)][(file_byte(occupied, file_of(s)) >> 1) & 63];
 }
 
-namespace movegen_detail {
-
-inline u64 file_attacks(u64 occupied, int s) { return file_a_squares_of_byte[file_reach(s, occupied)] << file_of(s); }
-
-inline u64 rank_attacks(u64 occupied, int s) {
-  const int rank = rank_of(s);
-  return rank_set(rank_reach[file_of(s)][(rank_byte(occupied, rank) >> 1) & 63], rank);
-}
-
-}  // namespace movegen_detail
-
 // The squares a rook or a bishop on s attacks: every square up to and
 // including the first piece of either colour on each of its rays.
-inline u64 rook_attacks(int s, u64 occupied) {
-  using namespace movegen_detail;
-  if constexpr (NATIVE_64_BIT) return line_attacks(occupied, file_line[s], square_bit[s]) | rank_attacks(occupied, s);
-  return file_attacks(occupied, s) | rank_attacks(occupied, s);
-}
-inline u64 bishop_attacks(int s, u64 occupied) {
-  using namespace movegen_detail;
-  if constexpr (NATIVE_64_BIT)
-    return line_attacks(occupied, diagonal_line[s], square_bit[s]) |
-           line_attacks(occupied, anti_diagonal_line[s], square_bit[s]);
-  return diagonal_attacks(occupied, diagonal_line[s], s) | diagonal_attacks(occupied, anti_diagonal_line[s], s);
-}
+inline u64 rook_attacks(int s, u64 occupied) { return magic_attacks(rook_magics[s], occupied); }
+inline u64 bishop_attacks(int s, u64 occupied) { return magic_attacks(bishop_magics[s], occupied); }
 
 namespace movegen_detail {
 

@@ -123,9 +123,10 @@ u64 walked_attacks(int s, u64 occupied, const int (&steps)[4][2]) {
   return set;
 }
 
+constexpr int straight[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
+constexpr int diagonal[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+
 TEST(SliderAttacks, MatchARayWalkOnRandomBoards) {
-  constexpr int straight[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
-  constexpr int diagonal[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
   std::mt19937_64 random(20261221);
   for (int trial = 0; trial < 2000; ++trial) {
     // AND-ing a few random words thins the board: densities from 1/2 to 1/32.
@@ -136,6 +137,23 @@ TEST(SliderAttacks, MatchARayWalkOnRandomBoards) {
       ASSERT_EQ(bishop_attacks(s, occupied), walked_attacks(s, occupied, diagonal)) << s << " " << occupied;
     }
   }
+}
+
+// Every set of pieces on a square's blocking squares (its rays without their
+// last squares) must find its own attack set: a multiplier that sends two
+// sets with different answers to one entry fails here. (A blocking square
+// missing from the mask fails the random boards above.)
+TEST(SliderAttacks, MatchARayWalkForEveryBlockerSet) {
+  for (int s = 0; s < 64; ++s)
+    for (const auto* magics : {&rook_magics, &bishop_magics}) {
+      const u64 mask = (*magics)[s].mask;
+      const auto& steps = magics == &rook_magics ? straight : diagonal;
+      u64 occupied = 0;
+      do {
+        ASSERT_EQ(magic_attacks((*magics)[s], occupied), walked_attacks(s, occupied, steps)) << s << " " << occupied;
+        occupied = (occupied - mask) & mask;
+      } while (occupied);
+    }
 }
 
 }  // namespace
