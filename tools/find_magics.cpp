@@ -1,5 +1,5 @@
-// Finds the slider multipliers of src/movegen/magics.cpp and prints them as
-// its two initializers: for each square, a sparse random 64-bit word that
+// Finds the bishop multipliers of src/movegen/magics.cpp and prints them as
+// its initializer: for each square, a sparse random 64-bit word that
 // sends every set of pieces on the square's blocking squares to an index of
 // its own, or shared only with sets of the same attack set. The generator's
 // seed is fixed, so every run prints the same words.
@@ -74,8 +74,6 @@ void print(const char* name, const int (&steps)[4][2]) {
 }  // namespace
 
 int main() {
-  constexpr int straight[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
   constexpr int diagonal[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-  print("rook_multipliers", straight);
   print("bishop_multipliers", diagonal);
 }

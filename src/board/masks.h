@@ -106,6 +106,19 @@ inline int highest_square(u64 set) {
   return high ? 63 - __builtin_clz(high) : 31 - __builtin_clz(static_cast<u32>(set));
 }
 
+// The squares of set on one rank as a byte (file a in bit 0), and a byte's
+// squares placed on a rank. A 32-bit target shifts only the half holding it.
+inline u32 rank_byte(u64 set, int rank) {
+  if constexpr (NATIVE_64_BIT) return static_cast<u32>(set >> (8 * rank)) & 0xff;
+  const u32 half = rank < 4 ? static_cast<u32>(set) : static_cast<u32>(set >> 32);
+  return (half >> (8 * (rank & 3))) & 0xff;
+}
+inline u64 rank_set(u32 byte, int rank) {
+  if constexpr (NATIVE_64_BIT) return u64{byte} << (8 * rank);
+  const u32 half = byte << (8 * (rank & 3));
+  return rank < 4 ? u64{half} : u64{half} << 32;
+}
+
 // The eight ranks of set OR-ed onto one byte. A 32-bit target folds its two
 // halves.
 inline u32 fold_to_byte(u64 set) {
@@ -121,9 +134,10 @@ inline u32 fold_to_byte(u64 set) {
   return v & 0xff;
 }
 
-// The squares of set on one file as a byte, rank 1 in bit 0. The multiply
-// gathers the file's bits (8 apart) into the top byte without carries; a
-// 32-bit target gathers each half's four ranks with a 32-bit multiply.
+// The squares of set on one file as a byte, rank 1 in bit 0, and a byte's
+// squares placed on file a. The multiply gathers the file's bits (8 apart)
+// into the top byte without carries; a 32-bit target gathers each half's
+// four ranks with a 32-bit multiply.
 inline u32 file_byte(u64 set, int file) {
   if constexpr (NATIVE_64_BIT)
     return static_cast<u32>((((set >> file) & FILE_A_SQUARES) * 0x0102040810204080ULL) >> 56);
@@ -131,6 +145,13 @@ inline u32 file_byte(u64 set, int file) {
   const u32 high = (static_cast<u32>(set >> 32) >> file) & 0x01010101u;
   return ((low * 0x01020408u) >> 24) | (((high * 0x01020408u) >> 24) << 4);
 }
+inline constexpr std::array<u64, 256> file_a_squares_of_byte = [] {
+  std::array<u64, 256> t{};
+  for (int byte = 0; byte < 256; ++byte)
+    for (int rank = 0; rank < 8; ++rank)
+      if (byte & (1 << rank)) t[byte] |= u64{1} << (8 * rank);
+  return t;
+}();
 
 // The number of squares in set. Baseline x86 has no population-count
 // instruction, so the count runs on bit fields in parallel (on a 32-bit

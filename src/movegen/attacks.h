@@ -12,6 +12,13 @@
 
 namespace movegen_detail {
 
+// The file through a square without the square itself.
+inline constexpr masks_detail::Table file_line = [] {
+  masks_detail::Table t{};
+  for (int s = 0; s < 64; ++s) t[s] = ray_north[s] | ray_south[s];
+  return t;
+}();
+
 // Squares a slider on a file reaches along its rank, by its file and the
 // occupancy of files b to g of that rank (the edge squares never block).
 inline constexpr std::array<std::array<u8, 64>, 8> rank_reach = [] {
@@ -28,6 +35,18 @@ inline constexpr std::array<std::array<u8, 64>, 8> rank_reach = [] {
   return t;
 }();
 
+// Attacks along a file (line, without the slider's own bit). Subtracting the
+// bit from the line's pieces clears the line up to the first piece above the
+// slider and sets the squares between; the same on the rank-reversed board
+// reaches down.
+inline u64 line_attacks(u64 occupied, u64 line, u64 bit) {
+  u64 up = occupied & line;
+  u64 down = __builtin_bswap64(up);
+  up -= bit;
+  down -= __builtin_bswap64(bit);
+  return (up ^ __builtin_bswap64(down)) & line;
+}
+
 }  // namespace movegen_detail
 
 // The squares a rook on s reaches along its file, up to and including the
@@ -38,9 +57,28 @@ inline u32 file_reach(int s, u64 occupied) {
   return movegen_detail::rank_reach[rank_of(s)][(file_byte(occupied, file_of(s)) >> 1) & 63];
 }
 
+namespace movegen_detail {
+
+inline u64 file_attacks(u64 occupied, int s) { return file_a_squares_of_byte[file_reach(s, occupied)] << file_of(s); }
+
+inline u64 rank_attacks(u64 occupied, int s) {
+  const int rank = rank_of(s);
+  return rank_set(rank_reach[file_of(s)][(rank_byte(occupied, rank) >> 1) & 63], rank);
+}
+
+}  // namespace movegen_detail
+
 // The squares a rook or a bishop on s attacks: every square up to and
-// including the first piece of either colour on each of its rays.
-inline u64 rook_attacks(int s, u64 occupied) { return magic_attacks(rook_magics[s], occupied); }
+// including the first piece of either colour on each of its rays. A rook
+// takes its file by the subtraction (on a 32-bit target, where 64-bit
+// arithmetic costs twice, by the file's occupancy gathered onto a byte) and
+// its rank by the rank table; a bishop looks its set up. (A rook table would
+// take 800 KB, which the transposition table needs in the L2 cache.)
+inline u64 rook_attacks(int s, u64 occupied) {
+  using namespace movegen_detail;
+  if constexpr (NATIVE_64_BIT) return line_attacks(occupied, file_line[s], square_bit[s]) | rank_attacks(occupied, s);
+  return file_attacks(occupied, s) | rank_attacks(occupied, s);
+}
 inline u64 bishop_attacks(int s, u64 occupied) { return magic_attacks(bishop_magics[s], occupied); }
 
 namespace movegen_detail {

@@ -1,7 +1,7 @@
-// Slider attacks by multiply-and-shift lookup: the occupancy of a
-// square's relevant squares (its rays without the board's edge), times the
-// square's multiplier, keeps in its top bits an index that is unique for
-// every distinct attack set; a table per square answers it.
+// Bishop attacks by multiply-and-shift lookup: the pieces on a square's
+// blocking squares (its rays without their last squares), times the
+// square's multiplier, leave in the product's top bits an index that only
+// sets with the same attack set share; a table per square answers it.
 #pragma once
 
 #include <array>
@@ -16,12 +16,11 @@ struct SliderMagic {
   u32 shift;           // 64 less the mask's square count
 };
 
-extern const std::array<SliderMagic, 64> rook_magics;
 extern const std::array<SliderMagic, 64> bishop_magics;
 
 inline u64 magic_attacks(const SliderMagic& m, u64 occupied) {
   const u64 product = (occupied & m.mask) * m.multiplier;
-  // The shift is at least 52, so only the product's high half matters: a
+  // The shift is at least 55, so only the product's high half matters: a
   // 32-bit target then shifts one word.
   if constexpr (NATIVE_64_BIT) return m.attacks[product >> m.shift];
   return m.attacks[static_cast<u32>(product >> 32) >> (m.shift - 32)];
