@@ -95,6 +95,7 @@ inline std::optional<i32> null_move(SearchContext& ctx, i32 alpha, i32 beta, u8 
 
   const i32 own = Side_::own(alpha, beta), far = Side_::far(alpha, beta);
   const NullMoveUndo undo = make_null_move(ctx.pos);
+  ctx.table.prefetch(ctx.pos.key());
   // The child's key goes into its slot as after a real move, so the
   // repetition test below never compares with a sibling's stale key.
   ctx.ply_key(ply + 1) = ctx.pos.key();
@@ -161,16 +162,18 @@ template <Side S, NodeKind K> i32 interior_node(SearchContext& ctx, i32 alpha, i
   for (unsigned i = 0; moves.has(i); ++i) {
     const Move m = moves[i];
     make_move<S>(pos, m, ply);
+    // The child's key first, so that its record has the longest time to load.
+    update_hash_key<S>(pos, m, pos.undo(ply));
+    ctx.table.prefetch(pos.key());
     if (!legal_after_make<S>(pos, m, in_check)) {
       unmake_move<S>(pos, m, ply);
+      pos.set_key(entry_key);
       continue;
     }
     legal_found = true;
     ++control.nodes;
     if (pv_node) ctx.pv.path[ply] = m;
     ctx.frame(child_ply).minors = frame.minors + minor_placement_change<S>(m);
-    update_hash_key<S>(pos, m, pos.undo(ply));
-    ctx.table.prefetch(pos.key());
     ctx.ply_key(child_ply) = pos.key();
     const Extension ext = check_extension<S>(pos, depth_limit);
     const u32 kind = move_kind(m);
