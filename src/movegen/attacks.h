@@ -59,7 +59,13 @@ inline u32 file_reach(int s, u64 occupied) {
 
 namespace movegen_detail {
 
-inline u64 file_attacks(u64 occupied, int s) { return file_a_squares_of_byte[file_reach(s, occupied)] << file_of(s); }
+// The file's reach placed on the slider's file. The shift stays within each
+// half, so it shifts the two 32-bit halves on their own.
+inline u64 file_attacks(u64 occupied, int s) {
+  const u64 squares = file_a_squares_of_byte[file_reach(s, occupied)];
+  const int file = file_of(s);
+  return (u64{static_cast<u32>(squares >> 32) << file} << 32) | (static_cast<u32>(squares) << file);
+}
 
 inline u64 rank_attacks(u64 occupied, int s) {
   const int rank = rank_of(s);
