@@ -95,12 +95,12 @@ inline constexpr bool NATIVE_64_BIT = sizeof(void*) >= 8;
 
 // Defined only for a non-empty set: the builtins leave the empty set
 // undefined, so they compile to the bare scan instruction.
-inline int lowest_square(u64 set) {
+constexpr int lowest_square(u64 set) {
   if constexpr (NATIVE_64_BIT) return __builtin_ctzll(set);
   const u32 low = static_cast<u32>(set);
   return low ? __builtin_ctz(low) : 32 + __builtin_ctz(static_cast<u32>(set >> 32));
 }
-inline int highest_square(u64 set) {
+constexpr int highest_square(u64 set) {
   if constexpr (NATIVE_64_BIT) return 63 - __builtin_clzll(set);
   const u32 high = static_cast<u32>(set >> 32);
   return high ? 63 - __builtin_clz(high) : 31 - __builtin_clz(static_cast<u32>(set));
@@ -187,7 +187,7 @@ constexpr u64 set_if(bool condition, u64 set) { return set & (u64{0} - condition
 enum class RayDir : u8 { Up, Down };
 
 // Nearest occupied square along a ray from s, or -1 when the ray is empty.
-template <RayDir D> inline int nearest_blocker(const masks_detail::Table& table, int s, u64 occupied) {
+template <RayDir D> constexpr int nearest_blocker(const masks_detail::Table& table, int s, u64 occupied) {
   const u64 blockers = occupied & table[s];
   if (!blockers) return -1;
   return D == RayDir::Up ? lowest_square(blockers) : highest_square(blockers);

@@ -25,28 +25,27 @@ constexpr u64 bishop_multipliers[64] = {
     0x0000000104208200ULL, 0x0000800810d00080ULL, 0x0400530411080200ULL, 0x4040702400932244ULL,
 };
 
-// A ray's squares up to its nearest piece (the lowest one on a ray towards
-// higher squares, the highest on one towards lower squares), and the ray's
+// A ray's squares up to and including its nearest piece, and the ray's
 // squares that can block: all but its last.
-constexpr u64 ray_attacks(const masks_detail::Table& ray, int s, u64 occupied, bool up) {
-  const u64 blockers = ray[s] & occupied;
-  if (!blockers) return ray[s];
-  const int first = up ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers);
-  return ray[s] & ~ray[first];
+template <RayDir D> constexpr u64 ray_attacks(const masks_detail::Table& ray, int s, u64 occupied) {
+  const int blocker = nearest_blocker<D>(ray, s, occupied);
+  return blocker < 0 ? ray[s] : ray[s] & ~ray[blocker];
 }
-constexpr u64 ray_blocking(const masks_detail::Table& ray, int s, bool up) {
+template <RayDir D> constexpr u64 ray_blocking(const masks_detail::Table& ray, int s) {
   if (!ray[s]) return 0;
-  const int last = up ? 63 - std::countl_zero(ray[s]) : std::countr_zero(ray[s]);
-  return ray[s] & ~(u64{1} << last);
+  const int last = D == RayDir::Up ? highest_square(ray[s]) : lowest_square(ray[s]);
+  return ray[s] & ~square_bit[last];
 }
 
 constexpr u64 diagonal_attacks(int s, u64 occupied) {
-  return ray_attacks(ray_north_east, s, occupied, true) | ray_attacks(ray_north_west, s, occupied, true) |
-         ray_attacks(ray_south_east, s, occupied, false) | ray_attacks(ray_south_west, s, occupied, false);
+  using enum RayDir;
+  return ray_attacks<Up>(ray_north_east, s, occupied) | ray_attacks<Up>(ray_north_west, s, occupied) |
+         ray_attacks<Down>(ray_south_east, s, occupied) | ray_attacks<Down>(ray_south_west, s, occupied);
 }
 constexpr u64 diagonal_blocking(int s) {
-  return ray_blocking(ray_north_east, s, true) | ray_blocking(ray_north_west, s, true) |
-         ray_blocking(ray_south_east, s, false) | ray_blocking(ray_south_west, s, false);
+  using enum RayDir;
+  return ray_blocking<Up>(ray_north_east, s) | ray_blocking<Up>(ray_north_west, s) |
+         ray_blocking<Down>(ray_south_east, s) | ray_blocking<Down>(ray_south_west, s);
 }
 
 // Squares have 5 to 9 blocking squares: 5248 entries in all.
