@@ -3,6 +3,16 @@
 
 #include <cstdlib>
 
+#if defined(__i386__) && !defined(__SSE__)
+#include <cpuid.h>
+
+// SSE is bit 25 of the feature flags in EDX of leaf 1.
+const bool hash_detail::processor_prefetches = [] {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (edx & bit_SSE) != 0;
+}();
+#endif
+
 namespace {
 // "освобождать нечего " (nothing to release) in Windows-1251.
 constexpr const char NOTHING_TO_RELEASE[] = "\xEE\xF1\xE2\xEE\xE1\xEE\xE6\xE4\xE0\xF2\xFC \xED\xE5\xF7\xE5\xE3\xEE ";

@@ -47,6 +47,22 @@ struct TableFatal {
   const char* message;
 };
 
+namespace hash_detail {
+
+// Starts loading the cache line holding p. i686 has no prefetch instruction
+// (it came with SSE), so the 32-bit build issues it only on a processor that
+// reports SSE; every x86-64 processor has it.
+#if defined(__i386__) && !defined(__SSE__)
+extern const bool processor_prefetches;
+inline void prefetch_line(const char* p) {
+  if (processor_prefetches) asm volatile("prefetcht0 %0" : : "m"(*p));
+}
+#else
+inline void prefetch_line(const char* p) { __builtin_prefetch(p); }
+#endif
+
+}  // namespace hash_detail
+
 class Hash {
  public:
   Hash() = default;
@@ -78,8 +94,8 @@ class Hash {
   void prefetch(u64 key) const {
     if (p_hash_moves == nullptr) return;
     const char* record = reinterpret_cast<const char*>(&p_hash_moves[index_of(key)]);
-    __builtin_prefetch(record);
-    __builtin_prefetch(record + sizeof(HashEntry) - 1);
+    hash_detail::prefetch_line(record);
+    hash_detail::prefetch_line(record + sizeof(HashEntry) - 1);
   }
 
   // The stored move of key, or 0 when its move half holds another position.
