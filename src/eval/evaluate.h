@@ -132,6 +132,16 @@ template <Side S> inline constexpr std::array<Table<i16>, 7> placement_weights =
   return t;
 }();
 
+// The piece a move kind puts on the board by promotion, 0 for the other
+// kinds: a lookup rather than a branch on the kind. One entry for every
+// value of the word's 6-bit kind field.
+inline constexpr std::array<u8, 64> piece_promoted_by = [] {
+  std::array<u8, 64> t{};
+  for (u32 kind = 0; kind < t.size(); ++kind)
+    if (is_quiet_promotion(kind) || is_capture_promotion(kind)) t[kind] = promoted_piece(kind);
+  return t;
+}();
+
 template <Side S> inline int minor_score(const Position& pos) {
   using E = EvalTraits<S>;
   int v = 0;
@@ -174,11 +184,8 @@ template <Side S> inline i32 minor_placement_change(Move m) {
   using eval_detail::placement_weights;
   const auto& ours = placement_weights<S>;
   const u32 piece = move_piece(m), to = move_to(m);
-  i32 change =
-      ours[piece][to] - ours[piece][move_from(m)] - placement_weights<SideTraits<S>::them>[move_captured(m)][to];
-  if (is_promotion(move_kind(m))) [[unlikely]]
-    change += ours[promoted_piece(move_kind(m))][to];
-  return change;
+  return ours[piece][to] - ours[piece][move_from(m)] - placement_weights<SideTraits<S>::them>[move_captured(m)][to] +
+         ours[eval_detail::piece_promoted_by[move_kind(m)]][to];
 }
 
 // Positional score of pos, White's point of view; add the material balance
