@@ -103,6 +103,8 @@ template <Side S> class StagedMoves {
     return i < list_.move_count;
   }
   Move operator[](unsigned i) const { return list_.move[i]; }
+  // The i-th move if it is in the list already (nothing is generated), else 0.
+  Move known(unsigned i) const { return i < list_.move_count ? list_.move[i] : 0; }
   // The first move, as the node's store names it when no move scores.
   Move first() {
     has(0);

@@ -161,6 +161,10 @@ template <Side S, NodeKind K> i32 interior_node(SearchContext& ctx, i32 alpha, i
   local.score_move = 0;
   for (unsigned i = 0; moves.has(i); ++i) {
     const Move m = moves[i];
+    // The next sibling's record starts loading while this move's subtree is
+    // searched; a child on the horizon probes nothing.
+    if (remaining > 1)
+      if (const Move next = moves.known(i + 1)) ctx.table.prefetch(probable_key_after<S>(pos, next));
     make_move<S>(pos, m, ply);
     // The child's key first, so that its record has the longest time to load.
     update_hash_key<S>(pos, m, pos.undo(ply));

@@ -1,7 +1,8 @@
 // Invariants at every node of perft trees over the public suite: the counts
 // of the independent program, unmake restoring the record bit for bit, the
-// incremental key equal to the full key, material in step with a recount,
-// consistent piece sets, and equal counts for the colour-mirrored position.
+// incremental key equal to the full key (and the prefetch key where it is
+// exact), material in step with a recount, consistent piece sets, and equal
+// counts for the colour-mirrored position.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -93,6 +94,7 @@ class CheckedWalk {
       const Move m = list.move[i];
       const Bitboard before = pos.record();
       const u64 key = pos.key();
+      const u64 probable = probable_key_after<S>(pos, m);
 
       make_move<S>(pos, m, ply);
       if (pos.side_to_move() != SideTraits<S>::them) fail("side to move not flipped", m, ply);
@@ -113,6 +115,12 @@ class CheckedWalk {
         const u64 updated = pos.key();
         compute_hash_key(pos);
         if (updated != pos.key()) fail("update_hash_key differs from compute_hash_key", m, ply);
+        // The prefetch key is exact unless castling rights change or an en passant square appears.
+        const Bitboard& after = pos.record();
+        const bool rights_kept = after.castling_K == before.castling_K && after.castling_Q == before.castling_Q &&
+                                 after.castling_k == before.castling_k && after.castling_q == before.castling_q;
+        if (move_kind(m) <= MOVE_CAPTURE && rights_kept && !after.taking_passage_yes && probable != updated)
+          fail("probable_key_after differs from the key of a simple move or capture", m, ply);
         leaves += depth <= 1 ? 1 : walk<SideTraits<S>::them>(depth - 1, static_cast<u8>(ply + 1));
         pos.set_key(key);
       }
