@@ -48,6 +48,10 @@ constexpr u64 diagonal_blocking(int s) {
          ray_blocking<Down>(ray_south_east, s) | ray_blocking<Down>(ray_south_west, s);
 }
 
+// A square's table has one entry per set of its blocking squares: the
+// product's top 64 - shift bits index it.
+constexpr int shift_of(u64 mask) { return 64 - std::popcount(mask); }
+
 // Squares have 5 to 9 blocking squares: 5248 entries in all.
 constexpr int TABLE_SIZE = 5248;
 
@@ -62,7 +66,7 @@ constexpr AttackBlocks blocks() {
   u32 offset = 0;
   for (int s = 0; s < 64; ++s) {
     const u64 mask = diagonal_blocking(s);
-    const int shift = 64 - std::popcount(mask);
+    const int shift = shift_of(mask);
     t.offset[s] = offset;
     // Every subset of the mask, by the carry-rippler.
     u64 occupied = 0;
@@ -82,7 +86,7 @@ constexpr std::array<SliderMagic, 64> entries() {
   for (int s = 0; s < 64; ++s) {
     const u64 mask = diagonal_blocking(s);
     m[s] = {mask, bishop_multipliers[s], bishop_blocks.attacks.data() + bishop_blocks.offset[s],
-            static_cast<u32>(64 - std::popcount(mask))};
+            static_cast<u32>(shift_of(mask))};
   }
   return m;
 }

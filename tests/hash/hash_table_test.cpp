@@ -45,6 +45,15 @@ constexpr u64 KEY = 0x9e3779b97f4a7c15ULL;
 
 }  // namespace
 
+#if defined(__i386__) && !defined(__SSE__)
+// The i686 build prefetches only where its own CPUID test finds SSE; the
+// compiler's processor check is the independent answer.
+TEST(HashPrefetch, ThirtyTwoBitBuildPrefetchesExactlyWhereTheProcessorHasSse) {
+  __builtin_cpu_init();
+  EXPECT_EQ(hash_detail::processor_prefetches, __builtin_cpu_supports("sse") != 0);
+}
+#endif
+
 TEST(HashSizing, RecordCountsForOptionValues) {
   const struct {
     u32 megabytes;

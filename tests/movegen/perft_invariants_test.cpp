@@ -116,10 +116,8 @@ class CheckedWalk {
         compute_hash_key(pos);
         if (updated != pos.key()) fail("update_hash_key differs from compute_hash_key", m, ply);
         // The prefetch key is exact unless castling rights change or an en passant square appears.
-        const Bitboard& after = pos.record();
-        const bool rights_kept = after.castling_K == before.castling_K && after.castling_Q == before.castling_Q &&
-                                 after.castling_k == before.castling_k && after.castling_q == before.castling_q;
-        if (move_kind(m) <= MOVE_CAPTURE && rights_kept && !after.taking_passage_yes && probable != updated)
+        const bool rights_kept = board_detail::rights_word(pos.record()) == board_detail::rights_word(before);
+        if (move_kind(m) <= MOVE_CAPTURE && rights_kept && !pos.has_en_passant() && probable != updated)
           fail("probable_key_after differs from the key of a simple move or capture", m, ply);
         leaves += depth <= 1 ? 1 : walk<SideTraits<S>::them>(depth - 1, static_cast<u8>(ply + 1));
         pos.set_key(key);
