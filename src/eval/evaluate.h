@@ -106,6 +106,12 @@ template <Side S> inline int pawn_score(const PawnEntry& pawns, int k, bool endg
   return pawns.structure[S] + pawns.placement[S][pawn_table<S>(k, endgame)];
 }
 
+// The king and pawn terms of side S, whose king stands on k.
+template <Side S> inline int king_and_pawn_score(const Position& pos, const PawnEntry& pawns, int k, bool endgame) {
+  const PawnTable table = endgame ? PAWN_TABLE_END : king_places<S>[k].wing;
+  return king_score<S>(pos, k, endgame) + pawns.structure[S] + pawns.placement[S][table];
+}
+
 // Squares a rook on s reaches up and down its file, up to and including the
 // first piece of either colour, not counting a square of its own side.
 template <Side S> inline int rook_file_count(const Position& pos, int s) {
@@ -158,17 +164,23 @@ inline i32 evaluate_with(const Position& pos, const PawnEntry& pawns, i32 minors
   const bool black_endgame = pos.material<WHITE>() <= ENDGAME_MATERIAL;
   const u64 white_king = pos.pieces<WHITE>(KING);
   const u64 black_king = pos.pieces<BLACK>(KING);
-  const int wk = white_king ? lowest_square(white_king) : -1;
-  const int bk = black_king ? lowest_square(black_king) : -1;
 
   int e = 0;
+  // Both kings on the board, as in every game: no test for a missing one.
+  if (white_king && black_king) [[likely]] {
+    e += king_and_pawn_score<WHITE>(pos, pawns, lowest_square(white_king), white_endgame);
+    e -= king_and_pawn_score<BLACK>(pos, pawns, lowest_square(black_king), black_endgame);
+    return e + rook_score<WHITE>(pos) - rook_score<BLACK>(pos) + minors;
+  }
+
+  // A crafted position without a king: its pawns take the centre table.
+  const int wk = white_king ? lowest_square(white_king) : -1;
+  const int bk = black_king ? lowest_square(black_king) : -1;
   if (wk >= 0) e += king_score<WHITE>(pos, wk, white_endgame);
   if (bk >= 0) e -= king_score<BLACK>(pos, bk, black_endgame);
   e += pawn_score<WHITE>(pawns, wk, white_endgame);
   e -= pawn_score<BLACK>(pawns, bk, black_endgame);
-  e += rook_score<WHITE>(pos);
-  e -= rook_score<BLACK>(pos);
-  return e + minors;
+  return e + rook_score<WHITE>(pos) - rook_score<BLACK>(pos) + minors;
 }
 
 }  // namespace eval_detail
