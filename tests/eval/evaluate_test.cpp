@@ -70,6 +70,11 @@ const Case kCases[] = {
     {"qq2k3/8/8/8/8/PP6/K7/8 w - - 0 1", 55, "without h2: K a2 -15 - 20; a3 40, b3 50"},
     {"8/p6k/6pp/8/8/8/8/QQ2K3 w - - 0 1", -95, "black mid: k h7 -15, a7 h6 g6 shelter it; a7 20, g6 50, h6 40"},
 
+    // A side without a king (a crafted position): no king term, and its
+    // middlegame pawns take the centre table.
+    {"qq2k3/8/8/8/8/P7/8/8 w - - 0 1", 40, "no White king: a3 centre 0 + 20 + 20; k e8 end 0"},
+    {"8/8/p7/8/8/8/8/QQ2K3 w - - 0 1", -40, "no Black king: a6 centre 0 + 20 + 20; K e1 end 0"},
+
     // Minor pieces and rook file counts.
     {"4k3/8/8/8/n2N4/8/8/2B1K3 w - - 0 1", 2, "N d4 13, B c1 0, black n a4 11"},
     {"4k3/7B/8/8/8/7b/8/4K3 w - - 0 1", 10, "B h7 10; black b h3 0 where the mirror would give 10"},
