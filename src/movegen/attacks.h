@@ -20,18 +20,17 @@ inline constexpr masks_detail::Table file_line = [] {
 }();
 
 // Squares a slider on a file reaches along its rank, by its file and the
-// occupancy of files b to g of that rank (the edge squares never block).
-inline constexpr std::array<std::array<u8, 64>, 8> rank_reach = [] {
-  std::array<std::array<u8, 64>, 8> t{};
+// occupancy byte of that rank. The edge squares never block, so a quarter of
+// the table would do; the whole byte as index spares a shift and a mask.
+inline constexpr std::array<std::array<u8, 256>, 8> rank_reach = [] {
+  std::array<std::array<u8, 256>, 8> t{};
   for (int file = 0; file < 8; ++file)
-    for (int inner = 0; inner < 64; ++inner) {
-      const int occupied = inner << 1;
+    for (int occupied = 0; occupied < 256; ++occupied)
       for (const int step : {1, -1})
         for (int f = file + step; f >= 0 && f < 8; f += step) {
-          t[file][inner] = static_cast<u8>(t[file][inner] | (1 << f));
+          t[file][occupied] = static_cast<u8>(t[file][occupied] | (1 << f));
           if (occupied & (1 << f)) break;
         }
-    }
   return t;
 }();
 
@@ -54,7 +53,7 @@ inline u64 line_attacks(u64 occupied, u64 line, u64 bit) {
 // occupancy gathered onto a byte, which the rank table answers with ranks
 // for files.
 inline u32 file_reach(int s, u64 occupied) {
-  return movegen_detail::rank_reach[rank_of(s)][(file_byte(occupied, file_of(s)) >> 1) & 63];
+  return movegen_detail::rank_reach[rank_of(s)][file_byte(occupied, file_of(s))];
 }
 
 namespace movegen_detail {
@@ -69,7 +68,7 @@ inline u64 file_attacks(u64 occupied, int s) {
 
 inline u64 rank_attacks(u64 occupied, int s) {
   const int rank = rank_of(s);
-  return rank_set(rank_reach[file_of(s)][(rank_byte(occupied, rank) >> 1) & 63], rank);
+  return rank_set(rank_reach[file_of(s)][rank_byte(occupied, rank)], rank);
 }
 
 }  // namespace movegen_detail
