@@ -148,6 +148,8 @@ template <Side S> class StagedMoves {
   void generate_rest() {
     const unsigned first_quiet = list_.move_count;
     generate_quiet<S>(list_, pos_);
+    quiet_done_ = true;
+    if (taken_count_ == 0) return;
     unsigned n = first_quiet;
     for (unsigned i = first_quiet; i < list_.move_count; ++i) {
       if (taken(list_.move[i])) continue;
@@ -156,7 +158,6 @@ template <Side S> class StagedMoves {
       ++n;
     }
     list_.move_count = static_cast<u8>(n);
-    quiet_done_ = true;
   }
 
   MoveList& list_;
