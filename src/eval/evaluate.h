@@ -96,20 +96,22 @@ template <Side S> inline int king_score(const Position& pos, int k, bool endgame
   return E::king_mid[k] - king_safety_penalty<S>(pos, k);
 }
 
-// The placement table of side S's pawns: k is the own king's square or -1.
-template <Side S> inline PawnTable pawn_table(int k, bool endgame) {
-  if (endgame) return PAWN_TABLE_END;
-  return k < 0 ? PAWN_TABLE_CENTRE : king_places<S>[k].wing;
+// Side S's pawn structure terms and its pawns' sum on one placement table.
+template <Side S> inline int pawn_score(const PawnEntry& pawns, PawnTable table) {
+  return pawns.structure[S] + pawns.placement[S][table];
 }
 
-template <Side S> inline int pawn_score(const PawnEntry& pawns, int k, bool endgame) {
-  return pawns.structure[S] + pawns.placement[S][pawn_table<S>(k, endgame)];
-}
-
-// The king and pawn terms of side S, whose king stands on k.
+// The king and pawn terms of side S, whose king stands on k: the king's
+// square picks the middlegame table of the pawns.
 template <Side S> inline int king_and_pawn_score(const Position& pos, const PawnEntry& pawns, int k, bool endgame) {
-  const PawnTable table = endgame ? PAWN_TABLE_END : king_places<S>[k].wing;
-  return king_score<S>(pos, k, endgame) + pawns.structure[S] + pawns.placement[S][table];
+  return king_score<S>(pos, k, endgame) + pawn_score<S>(pawns, endgame ? PAWN_TABLE_END : king_places<S>[k].wing);
+}
+
+// The same for a side that may have no king (a crafted position): then no
+// king term, and its middlegame pawns take the centre table.
+template <Side S> inline int side_score(const Position& pos, const PawnEntry& pawns, bool endgame) {
+  if (const u64 king = pos.pieces<S>(KING)) return king_and_pawn_score<S>(pos, pawns, lowest_square(king), endgame);
+  return pawn_score<S>(pawns, endgame ? PAWN_TABLE_END : PAWN_TABLE_CENTRE);
 }
 
 // Squares a rook on s reaches up and down its file, up to and including the
@@ -162,25 +164,8 @@ inline i32 evaluate_with(const Position& pos, const PawnEntry& pawns, i32 minors
   // Each side's phase is set by the opponent's material.
   const bool white_endgame = pos.material<BLACK>() <= ENDGAME_MATERIAL;
   const bool black_endgame = pos.material<WHITE>() <= ENDGAME_MATERIAL;
-  const u64 white_king = pos.pieces<WHITE>(KING);
-  const u64 black_king = pos.pieces<BLACK>(KING);
-
-  int e = 0;
-  // Both kings on the board, as in every game: no test for a missing one.
-  if (white_king && black_king) [[likely]] {
-    e += king_and_pawn_score<WHITE>(pos, pawns, lowest_square(white_king), white_endgame);
-    e -= king_and_pawn_score<BLACK>(pos, pawns, lowest_square(black_king), black_endgame);
-    return e + rook_score<WHITE>(pos) - rook_score<BLACK>(pos) + minors;
-  }
-
-  // A crafted position without a king: its pawns take the centre table.
-  const int wk = white_king ? lowest_square(white_king) : -1;
-  const int bk = black_king ? lowest_square(black_king) : -1;
-  if (wk >= 0) e += king_score<WHITE>(pos, wk, white_endgame);
-  if (bk >= 0) e -= king_score<BLACK>(pos, bk, black_endgame);
-  e += pawn_score<WHITE>(pawns, wk, white_endgame);
-  e -= pawn_score<BLACK>(pawns, bk, black_endgame);
-  return e + rook_score<WHITE>(pos) - rook_score<BLACK>(pos) + minors;
+  return side_score<WHITE>(pos, pawns, white_endgame) - side_score<BLACK>(pos, pawns, black_endgame) +
+         rook_score<WHITE>(pos) - rook_score<BLACK>(pos) + minors;
 }
 
 }  // namespace eval_detail
