@@ -170,7 +170,10 @@ template <Side S> inline constexpr masks_detail::Table king_pawn_checks = [] {
 }();
 
 // Whether side S's king is attacked: king_attacked != 0, answered with the
-// attack sets rather than attacker by attacker.
+// attack sets rather than attacker by attacker. A 64-bit target merges the
+// sets without branching on the leapers; a 32-bit one, where each 64-bit
+// operation costs two and the registers run short, answers at the first set
+// that hits.
 template <Side S> inline bool king_in_check(const Position& pos) {
   constexpr Side them = SideTraits<S>::them;
   const u64 king = pos.pieces<S>(KING);
@@ -180,7 +183,9 @@ template <Side S> inline bool king_in_check(const Position& pos) {
   const u64 straight = pos.pieces<them>(ROOK) | queens, diagonal = pos.pieces<them>(BISHOP) | queens;
   u64 hits = (knight_attack[k] & pos.pieces<them>(KNIGHT)) | (king_attack[k] & pos.pieces<them>(KING)) |
              (king_pawn_checks<S>[k] & pos.pieces<them>(PAWN));
+  if (!NATIVE_64_BIT && hits) return true;
   if (straight_lines[k] & straight) hits |= rook_attacks(k, occ) & straight;
+  if (!NATIVE_64_BIT && hits) return true;
   if (diagonal_lines[k] & diagonal) hits |= bishop_attacks(k, occ) & diagonal;
   return hits != 0;
 }
