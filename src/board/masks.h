@@ -136,14 +136,15 @@ inline u32 fold_to_byte(u64 set) {
 
 // The squares of set on one file as a byte, rank 1 in bit 0, and a byte's
 // squares placed on file a. The multiply gathers the file's bits (8 apart)
-// into the top byte without carries; a 32-bit target gathers each half's
-// four ranks with a 32-bit multiply.
+// into the top byte without carries. A 32-bit target lays the upper half's
+// four ranks between the lower half's (4 bits above each) and gathers all
+// eight with one 32-bit multiply, again without carries.
 inline u32 file_byte(u64 set, int file) {
   if constexpr (NATIVE_64_BIT)
     return static_cast<u32>((((set >> file) & FILE_A_SQUARES) * 0x0102040810204080ULL) >> 56);
   const u32 low = (static_cast<u32>(set) >> file) & 0x01010101u;
   const u32 high = (static_cast<u32>(set >> 32) >> file) & 0x01010101u;
-  return ((low * 0x01020408u) >> 24) | (((high * 0x01020408u) >> 24) << 4);
+  return ((low | high << 4) * 0x01020408u) >> 24;
 }
 inline constexpr std::array<u64, 256> file_a_squares_of_byte = [] {
   std::array<u64, 256> t{};
