@@ -106,6 +106,17 @@ constexpr int highest_square(u64 set) {
   return high ? 63 - __builtin_clz(high) : 31 - __builtin_clz(static_cast<u32>(set));
 }
 
+// Calls visit with each square of set, lowest first. A 32-bit target walks
+// the two halves one after the other in 32-bit arithmetic.
+template <class Visit> inline void for_each_square(u64 set, Visit visit) {
+  if constexpr (NATIVE_64_BIT) {
+    for (; set; set &= set - 1) visit(__builtin_ctzll(set));
+  } else {
+    for (u32 low = static_cast<u32>(set); low; low &= low - 1) visit(__builtin_ctz(low));
+    for (u32 high = static_cast<u32>(set >> 32); high; high &= high - 1) visit(32 + __builtin_ctz(high));
+  }
+}
+
 // The squares of set on one rank as a byte (file a in bit 0), and a byte's
 // squares placed on a rank. A 32-bit target shifts only the half holding it.
 inline u32 rank_byte(u64 set, int rank) {

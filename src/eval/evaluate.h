@@ -122,7 +122,7 @@ template <Side S> inline int rook_file_count(const Position& pos, int s) {
 
 template <Side S> inline int rook_score(const Position& pos) {
   int v = 0;
-  for (u64 set = pos.pieces<S>(ROOK); set; set &= set - 1) v += rook_file_count<S>(pos, lowest_square(set));
+  for_each_square(pos.pieces<S>(ROOK), [&](int s) { v += rook_file_count<S>(pos, s); });
   return v;
 }
 

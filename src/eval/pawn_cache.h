@@ -94,9 +94,9 @@ template <Side S> inline void pawn_side_terms(PawnEntry& e, u64 own, u64 theirs)
   structure -= DOUBLED_PAWNS * count_squares(fold_to_byte(own & P::behind(own)));
   const u64 passed =
       free & with_free_neighbours<PASSED_FREE_FILES>(west_free | FILE_A_SQUARES, east_free | FILE_H_SQUARES);
-  for (u64 set = passed; set; set &= set - 1) structure += P::passed_pawn[lowest_square(set)];
+  for_each_square(passed, [&](int s) { structure += P::passed_pawn[s]; });
   u64 fields = 0;
-  for (u64 set = own; set; set &= set - 1) fields += placement_fields<S>[lowest_square(set)];
+  for_each_square(own, [&](int s) { fields += placement_fields<S>[s]; });
   const int bias = PLACEMENT_BIAS * count_squares(own);
   e.pawns[S] = own;
   e.structure[S] = static_cast<i16>(structure);
