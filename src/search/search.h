@@ -167,8 +167,15 @@ template <Side S, NodeKind K> i32 interior_node(SearchContext& ctx, i32 alpha, i
       if (const Move next = moves.known(i + 1)) ctx.table.prefetch(probable_key_after<S>(pos, next));
     make_move<S>(pos, m, ply);
     // The child's key first, so that its record has the longest time to load.
-    update_hash_key<S>(pos, m, pos.undo(ply));
-    ctx.table.prefetch(pos.key());
+    // A child on the horizon goes straight to quiescence, which reads no key
+    // and probes nothing: its key is made only when a check extension keeps
+    // it off the horizon.
+    const auto enter_child_key = [&] {
+      update_hash_key<S>(pos, m, pos.undo(ply));
+      ctx.table.prefetch(pos.key());
+      ctx.ply_key(child_ply) = pos.key();
+    };
+    if (remaining > 1) enter_child_key();
     if (!legal_after_make<S>(pos, m, in_check)) {
       unmake_move<S>(pos, m, ply);
       pos.set_key(entry_key);
@@ -178,8 +185,8 @@ template <Side S, NodeKind K> i32 interior_node(SearchContext& ctx, i32 alpha, i
     ++control.nodes;
     if (pv_node) ctx.pv.path[ply] = m;
     ctx.frame(child_ply).minors = frame.minors + minor_placement_change<S>(m);
-    ctx.ply_key(child_ply) = pos.key();
     const Extension ext = check_extension<S>(pos, depth_limit);
+    if (remaining == 1 && ext.gives_check) enter_child_key();
     const u32 kind = move_kind(m);
 
     i32 s;
