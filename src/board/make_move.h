@@ -126,12 +126,19 @@ template <Side S> inline void restore_victim(Bitboard& b, Move m, int s) {
 
 }  // namespace board_detail
 
+// How much of the record a make keeps exact. A quiescence line makes only
+// captures and promotions, and nothing in it reads the castling rights (no
+// castling is generated) or the key (it probes no table): there a make may
+// leave the rights as they were, and no move of it can be a double step.
+enum class MakeScope { WHOLE_RECORD, CAPTURE_LINE };
+
 // Plays side S's move m; the side, en passant and castling bytes it replaces
 // go to the undo entry of ply.
-template <Side S> inline void make_move(Position& pos, Move m, u8 ply) {
+template <Side S, MakeScope Scope = MakeScope::WHOLE_RECORD> inline void make_move(Position& pos, Move m, u8 ply) {
   using namespace board_detail;
   using Us = SideTraits<S>;
   using Them = SideTraits<Us::them>;
+  constexpr bool whole = Scope == MakeScope::WHOLE_RECORD;
   Bitboard& b = pos.record();
   UndoEntry& u = b.undo[ply];
   std::memcpy(&u, undo_bytes(b), sizeof u);
@@ -140,16 +147,19 @@ template <Side S> inline void make_move(Position& pos, Move m, u8 ply) {
   const int from = static_cast<int>(move_from(m)), to = static_cast<int>(move_to(m));
   // The moving piece is read from the board: the word's piece field is a label.
   const u32 kind = move_kind(m), piece = Us::names(b)[from];
-  set_rights_word(
-      b, rights_word(b) & rights_after_leaving<S>[piece][from] & rights_after_capturing<S>[move_captured(m)][to]);
+  if (whole)
+    set_rights_word(
+        b, rights_word(b) & rights_after_leaving<S>[piece][from] & rights_after_capturing<S>[move_captured(m)][to]);
   if (kind <= MOVE_CAPTURE) [[likely]] {
     capture_victim<S>(b, to);
     shift_piece<S>(b, from, to);
-    // A double step leaves its en passant square; other moves keep the old file and rank bytes.
-    const bool double_step = (piece == PAWN) & (to - from == 2 * Us::forward);
-    b.taking_passage_yes = double_step;
-    b.taking_passage_x = double_step ? static_cast<u8>(file_of(from)) : b.taking_passage_x;
-    b.taking_passage_y = double_step ? static_cast<u8>(rank_of(from + Us::forward)) : b.taking_passage_y;
+    if (whole) {
+      // A double step leaves its en passant square; other moves keep the old file and rank bytes.
+      const bool double_step = (piece == PAWN) & (to - from == 2 * Us::forward);
+      b.taking_passage_yes = double_step;
+      b.taking_passage_x = double_step ? static_cast<u8>(file_of(from)) : b.taking_passage_x;
+      b.taking_passage_y = double_step ? static_cast<u8>(rank_of(from + Us::forward)) : b.taking_passage_y;
+    }
   } else {
     switch (kind) {
       case MOVE_LONG_CASTLING:

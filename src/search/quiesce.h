@@ -75,7 +75,7 @@ template <Side S, bool PV> i32 quiesce(SearchContext& ctx, i32 alpha, i32 beta, 
   for (int i = 0; i < list.capture_count; ++i) {
     sort_capture_pass(list, i);
     const Move m = list.move[i];
-    make_move<S>(pos, m, ply);
+    make_move<S, MakeScope::CAPTURE_LINE>(pos, m, ply);
     if (PV) ctx.pv.path[ply] = m;
     if (move_captured(m) == KING) {
       unmake_move<S>(pos, m, ply);

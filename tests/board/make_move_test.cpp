@@ -199,3 +199,40 @@ TEST(MakeMove, NestedPliesUnwindToTheStart) {
 }
 
 }  // namespace
+
+// Quiescence's make leaves the record as the whole make does, but for the
+// castling rights, which it leaves as they were: a rook taken on its corner,
+// a king or rook that captures, en passant and the promotions. Unmake
+// restores the record.
+TEST(MakeMove, CaptureLineMakeDiffersOnlyInTheCastlingRights) {
+  const char* positions[] = {
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "r3k2r/1P4P1/8/3pP3/8/8/6p1/R3K2R w KQkq d6 0 1",
+      "r3k2r/1P6/8/8/3pP3/8/1p4p1/R3K2R b KQkq e3 0 1",
+      "r3k2r/R6R/8/8/8/8/r6r/R3K2R w KQkq - 0 1",
+  };
+  int captures_seen = 0;
+  for (const char* fen : positions) {
+    const Position start = with_material(fen);
+    const MoveList list = capture_list(start);
+    with_side(start.side_to_move(), [&](auto side) {
+      for (int i = 0; i < list.capture_count; ++i) {
+        const Move m = list.move[i];
+        Position whole = start, line = start;
+        make_move<side>(whole, m, kPly);
+        make_move<side, MakeScope::CAPTURE_LINE>(line, m, kPly);
+        Bitboard want = whole.record();
+        want.castling_K = start.record().castling_K;
+        want.castling_Q = start.record().castling_Q;
+        want.castling_k = start.record().castling_k;
+        want.castling_q = start.record().castling_q;
+        EXPECT_TRUE(same_position(line.record(), want)) << fen << " " << move_text(m);
+        EXPECT_EQ(0, std::memcmp(&line.record().undo[kPly], &whole.record().undo[kPly], sizeof(UndoEntry)));
+        unmake_move<side>(line, m, kPly);
+        EXPECT_TRUE(same_position(line.record(), start.record())) << fen << " " << move_text(m);
+        ++captures_seen;
+      }
+    });
+  }
+  EXPECT_GT(captures_seen, 30);
+}
