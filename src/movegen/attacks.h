@@ -216,7 +216,9 @@ template <Side S> inline bool legal_without_test(const Position& pos, Move m, bo
 // Out of check, a move of a piece other than the king (en passant aside)
 // can open only the line through the king and its square: only the sliders
 // of that line's kind need looking at, and only when one stands on it.
-template <Side S> inline bool legal_after_make(const Position& pos, Move m, bool was_in_check) {
+// Always inline: its common answer takes a few instructions, fewer than the
+// call that GCC otherwise makes.
+template <Side S> [[gnu::always_inline]] inline bool legal_after_make(const Position& pos, Move m, bool was_in_check) {
   if (needs_full_legality_test(m, was_in_check)) return !king_in_check<S>(pos);
   const u64 king = pos.pieces<S>(KING);
   if (!king) return true;
