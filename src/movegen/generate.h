@@ -256,8 +256,9 @@ template <Side S> inline u64 quiet_targets(const Position& pos, int s, u32 piece
 }  // namespace movegen_detail
 
 // Whether generate_quiet would give m (leaving aside a list cut at its
-// capacity), tested on m's piece alone without generating its moves.
-template <Side S> inline bool generates_quiet(const Position& pos, Move m) {
+// capacity), tested on m's piece alone without generating its moves. Always
+// inline: at its one caller the move's fields are already in registers.
+template <Side S> [[gnu::always_inline]] inline bool generates_quiet(const Position& pos, Move m) {
   using namespace movegen_detail;
   using Us = SideTraits<S>;
   const u32 kind = move_kind(m);
