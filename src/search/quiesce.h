@@ -75,14 +75,14 @@ template <Side S, bool PV> i32 quiesce(SearchContext& ctx, i32 alpha, i32 beta, 
   for (int i = 0; i < list.capture_count; ++i) {
     sort_capture_pass(list, i);
     const Move m = list.move[i];
-    make_move<S, MakeScope::CAPTURE_LINE>(pos, m, ply);
     if (PV) ctx.pv.path[ply] = m;
+    // Taking the king ends the line; the move need not be made for that.
     if (move_captured(m) == KING) {
-      unmake_move<S>(pos, m, ply);
       const i32 score = Side_::king_captured(ply);
       if (PV) ctx.pv.record_path(score, ply);
       return score;
     }
+    make_move<S, MakeScope::CAPTURE_LINE>(pos, m, ply);
     ctx.frame(ply + 1).minors = frame.minors + minor_placement_change<S>(m);
     const i32 v = quiesce<them, PV>(ctx, alpha, beta, static_cast<u8>(ply + 1));
     unmake_move<S>(pos, m, ply);
