@@ -110,7 +110,7 @@ constexpr int highest_square(u64 set) {
 // the two halves one after the other in 32-bit arithmetic.
 template <class Visit> inline void for_each_square(u64 set, Visit visit) {
   if constexpr (NATIVE_64_BIT) {
-    for (; set; set &= set - 1) visit(__builtin_ctzll(set));
+    for (; set; set &= set - 1) visit(lowest_square(set));
   } else {
     for (u32 low = static_cast<u32>(set); low; low &= low - 1) visit(__builtin_ctz(low));
     for (u32 high = static_cast<u32>(set >> 32); high; high &= high - 1) visit(32 + __builtin_ctz(high));
