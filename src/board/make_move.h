@@ -133,8 +133,11 @@ template <Side S> inline void restore_victim(Bitboard& b, Move m, int s) {
 enum class MakeScope { WHOLE_RECORD, CAPTURE_LINE };
 
 // Plays side S's move m; the side, en passant and castling bytes it replaces
-// go to the undo entry of ply.
-template <Side S, MakeScope Scope = MakeScope::WHOLE_RECORD> inline void make_move(Position& pos, Move m, u8 ply) {
+// go to the undo entry of ply. Make and unmake are always inline: called,
+// they cost a call and the move's decoding on each side of it, and the
+// caller's knowledge of the move (a capture line's, the scope) is lost.
+template <Side S, MakeScope Scope = MakeScope::WHOLE_RECORD>
+[[gnu::always_inline]] inline void make_move(Position& pos, Move m, u8 ply) {
   using namespace board_detail;
   using Us = SideTraits<S>;
   using Them = SideTraits<Us::them>;
@@ -187,7 +190,7 @@ template <Side S, MakeScope Scope = MakeScope::WHOLE_RECORD> inline void make_mo
 
 // Make changes the side, en passant and castling bytes only where the undo
 // entry can restore them, so all eight are restored unconditionally.
-template <Side S> inline void unmake_move(Position& pos, Move m, u8 ply) {
+template <Side S> [[gnu::always_inline]] inline void unmake_move(Position& pos, Move m, u8 ply) {
   using namespace board_detail;
   using Us = SideTraits<S>;
   using Them = SideTraits<Us::them>;

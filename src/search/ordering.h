@@ -144,15 +144,20 @@ template <Side S> class StagedMoves {
     return false;
   }
 
-  // Appends the quiet moves but those already taken ahead.
+  // Appends the quiet moves but those already taken ahead. The generator
+  // makes each of them once at most, so the test stops when all are found.
   void generate_rest() {
     const unsigned first_quiet = list_.move_count;
     generate_quiet<S>(list_, pos_);
     quiet_done_ = true;
-    if (taken_count_ == 0) return;
+    int missing = taken_count_;
+    if (missing == 0) return;
     unsigned n = first_quiet;
     for (unsigned i = first_quiet; i < list_.move_count; ++i) {
-      if (taken(list_.move[i])) continue;
+      if (missing > 0 && taken(list_.move[i])) {
+        --missing;
+        continue;
+      }
       list_.move[n] = list_.move[i];
       list_.sort_value[n] = list_.sort_value[i];
       ++n;

@@ -195,7 +195,8 @@ template <Side S, NodeKind K> i32 interior_node(SearchContext& ctx, i32 alpha, i
     } else {
       const i32 za = Side_::zero_alpha(own), zb = Side_::zero_beta(own);
       bool settled = false;
-      const bool reduce = i > 0 && !in_check && !ext.gives_check && ext.depth_limit - ply >= LMR_MIN_REMAINING &&
+      // The depth test first: near the horizon it settles the question alone.
+      const bool reduce = ext.depth_limit - ply >= LMR_MIN_REMAINING && i > 0 && !in_check && !ext.gives_check &&
                           !is_capture(kind) && !is_promotion(kind) && !is_killer(frame, m);
       if (reduce) {
         s = search_child<them, zero_kind>(ctx, za, zb, static_cast<u8>(ext.depth_limit - 1), child_ply, kind, false);
