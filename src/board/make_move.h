@@ -134,8 +134,8 @@ enum class MakeScope { WHOLE_RECORD, CAPTURE_LINE };
 
 // Plays side S's move m; the side, en passant and castling bytes it replaces
 // go to the undo entry of ply. Make and unmake are always inline: called,
-// they cost a call and the move's decoding on each side of it, and the
-// caller's knowledge of the move (a capture line's, the scope) is lost.
+// each costs a call and decodes the move again, which the caller has
+// already decoded.
 template <Side S, MakeScope Scope = MakeScope::WHOLE_RECORD>
 [[gnu::always_inline]] inline void make_move(Position& pos, Move m, u8 ply) {
   using namespace board_detail;

@@ -198,8 +198,6 @@ TEST(MakeMove, NestedPliesUnwindToTheStart) {
   EXPECT_TRUE(same_position(bitboard, start));
 }
 
-}  // namespace
-
 // Quiescence's make leaves the record as the whole make does, but for the
 // castling rights, which it leaves as they were: a rook taken on its corner,
 // a king or rook that captures, en passant and the promotions. Unmake
@@ -236,3 +234,5 @@ TEST(MakeMove, CaptureLineMakeDiffersOnlyInTheCastlingRights) {
   }
   EXPECT_GT(captures_seen, 30);
 }
+
+}  // namespace
