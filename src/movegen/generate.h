@@ -87,15 +87,18 @@ inline void diagonal_captures(ListWriter& w, int s, u64 occ, u64 theirs, const u
 
 }  // namespace movegen_detail
 
-// Starts the list with captures, promotions and en passant captures. Victims
-// come from the opponent's occupancy word only, so a narrowed word blocks
-// rays without offering its removed pieces.
-template <Side S> inline void generate_captures(MoveList& list, const Position& pos) {
+// Every square: no victim left out.
+inline constexpr u64 ALL_VICTIMS = ~u64{0};
+
+// Starts the list with captures, promotions and en passant captures. Only
+// the opponent's pieces on victims are taken (en passant and the quiet
+// promotions aside); the others still block rays.
+template <Side S> inline void generate_captures(MoveList& list, const Position& pos, u64 victims = ALL_VICTIMS) {
   using namespace movegen_detail;
   using Us = SideTraits<S>;
   constexpr Side them = Us::them;
   ListWriter w{list, 0};
-  const u64 occ = pos.occupied(), theirs = pos.occupancy<them>();
+  const u64 occ = pos.occupied(), theirs = pos.occupancy<them>() & victims;
   const u8* names = pos.piece_codes<them>();
   const auto& pawn_targets = pawn_attack<S>();
   const std::optional<int> en_passant = pos.en_passant_square();
