@@ -8,6 +8,7 @@
 
 #include "board/keys.h"
 #include "board/masks.h"
+#include "board/params.h"
 #include "board/position.h"
 #include "board/side.h"
 #include "board/types.h"

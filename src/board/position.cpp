@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "board/params.h"
+
 void clear_bitboard(Bitboard& b) {
 #define ZELKOR_CLEAR(type, name, text) b.name = 0;
 #define ZELKOR_CLEAR_PAIR(type, white, black, size, white_text, black_text) \

@@ -36,8 +36,7 @@ class TestHost final : public SearchHost {
   // wall clock is a monotonic one.
   i64 processor_time_us() override { return 0; }
   i64 wall_time_us() override {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
   }
   InputEvent poll_input() override { return InputEvent::NOTHING; }
