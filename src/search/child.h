@@ -2,7 +2,9 @@
 // its constructor makes the move and gives the child what it needs (its
 // key, its slot in the line's keys, the prefetch of its table record, the
 // carried minor-piece placement), and its destructor unmakes the move and
-// puts the parent's key back. No caller restores anything by hand.
+// puts the parent's key back. No caller restores anything by hand. The
+// searches that use them are noexcept (search.h): no child is left on the
+// board by an exception.
 #pragma once
 
 #include "board/keys.h"

@@ -35,7 +35,7 @@ template <Side S> inline DeltaPruning delta_prune(const Position& pos, i32 own, 
 
 }  // namespace search_detail
 
-template <Side S, bool PV> i32 quiesce(SearchContext& ctx, i32 alpha, i32 beta, u8 ply) {
+template <Side S, bool PV> i32 quiesce(SearchContext& ctx, i32 alpha, i32 beta, u8 ply) noexcept {
   using namespace search_detail;
   using Mover = SearchSide<S>;
   constexpr Side them = SideTraits<S>::them;

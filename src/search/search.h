@@ -28,7 +28,12 @@ constexpr NodeKind zero_window_child(NodeKind k) {
 }
 
 // Searches the node at ply; the caller has set its frame's last_kind and in_check.
-template <Side S, NodeKind K> inline i32 search(SearchContext& ctx, i32 alpha, i32 beta, u8 depth_limit, u8 ply);
+// The searches throw nothing: they run only with a table, which the
+// interface sets up before any search, so a table fault cannot reach them.
+// Being noexcept, they need no unwinding paths for the child scopes
+// (child.h), which cost the 32-bit build about a tenth of its time.
+template <Side S, NodeKind K>
+inline i32 search(SearchContext& ctx, i32 alpha, i32 beta, u8 depth_limit, u8 ply) noexcept;
 
 // Enters the node at ply reached by a move of kind last_kind.
 template <Side S, NodeKind K>
@@ -117,7 +122,8 @@ template <Side S, NodeKind K> [[gnu::always_inline]] inline std::optional<i32> n
 }  // namespace search_detail
 
 // A node before the horizon, entered and counted by search.
-template <Side S, NodeKind K> i32 interior_node(SearchContext& ctx, i32 alpha, i32 beta, u8 depth_limit, u8 ply) {
+template <Side S, NodeKind K>
+i32 interior_node(SearchContext& ctx, i32 alpha, i32 beta, u8 depth_limit, u8 ply) noexcept {
   using namespace search_detail;
   using Mover = SearchSide<S>;
   constexpr Side them = SideTraits<S>::them;
@@ -227,7 +233,8 @@ template <Side S, NodeKind K> i32 interior_node(SearchContext& ctx, i32 alpha, i
 
 // Inline at each call: a node at the horizon goes straight to quiescence
 // without the interior node's frame.
-template <Side S, NodeKind K> inline i32 search(SearchContext& ctx, i32 alpha, i32 beta, u8 depth_limit, u8 ply) {
+template <Side S, NodeKind K>
+inline i32 search(SearchContext& ctx, i32 alpha, i32 beta, u8 depth_limit, u8 ply) noexcept {
   if (ctx.control.stop) return 0;
   count_deadline_node(ctx);
   count_clock_node(ctx);
