@@ -76,7 +76,7 @@ games: $(if $(filter build/%,$(ENGINE) $(OPP)),build64) $(if $(filter build32/%,
 # the signature both builds must reproduce.
 .PHONY: bench
 bench: build64
-	./build/zelkor-bench
+	./build/zelkor bench
 
 # `make soak`: 2000 position + go depth 4 pairs and a minute of go infinite in
 # one process of each build, with the largest Hash option (tests/soak).
