@@ -127,9 +127,11 @@ uninstall:
 	rm -f $(addprefix $(docdir)/,$(notdir $(DOCS)))
 	rmdir $(docdir) 2>/dev/null || true
 
-# `make deb`: build-deb/zelkor_VERSION-REVISION_amd64.deb and ..._i386.deb,
-# staged by packaging/deb/build.sh from the two builds.
+# `make deb`: zelkor_VERSION-REVISION_amd64.deb and ..._i386.deb in
+# DEB_DIR, staged by packaging/deb/build.sh from the two builds.
 DEB_REVISION = 1
+DEB_DIR ?= build-deb
 deb: build64 build32
-	packaging/deb/build.sh build amd64 $(VERSION)-$(DEB_REVISION) build-deb
-	packaging/deb/build.sh build32 i386 $(VERSION)-$(DEB_REVISION) build-deb
+	@./tools/install-deps.sh deb
+	packaging/deb/build.sh build amd64 $(VERSION)-$(DEB_REVISION) $(DEB_DIR)
+	packaging/deb/build.sh build32 i386 $(VERSION)-$(DEB_REVISION) $(DEB_DIR)
