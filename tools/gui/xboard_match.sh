@@ -51,13 +51,14 @@ wait "$gui"
 echo "xboard ended with status $?; $shots screenshots, the last in $out/board.png"
 
 fail=0
-# A game counts as finished when it has a result and zelkor's side raised no
-# error during it: a game ended by an engine error (polyglot reports that the
-# engine exited, and xboard scores the game as lost on time) is not. xboard
-# sends the first engine "result" at the end of each game, so an error line
-# belongs to the game whose result comes next.
+# A game counts as finished when it has a result and no engine error ended
+# it. xboard sends the first engine "result" with the reason at the end of
+# each game ("result 1-0 {Error writing to second chess program}"); when
+# zelkor exits, polyglot says so before it, and xboard scores the game as
+# lost on time. So an error line of the first engine, or an error in the
+# reason, belongs to the game whose result comes next.
 results=$(grep -c '^\[Result "\(1-0\|0-1\|1/2-1/2\)"\]' "$out/games.pgn" 2>/dev/null)
-errored=$(awk '/>first *: result / { game++; next }
+errored=$(awk '/>first *: result / { if ($0 ~ /[Ee]rror|crash|exited|died/) bad[game] = 1; game++; next }
                /<first *:.*(tellusererror|[Ee]rror|[Ii]llegal)|first.*(exited|died|crash)/ { bad[game] = 1 }
                END { n = 0; for (g in bad) if (g < game) n++; print n }' "$out/xboard.debug" 2>/dev/null)
 finished=$(( ${results:-0} - ${errored:-0} ))
