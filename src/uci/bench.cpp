@@ -1,3 +1,5 @@
+// The bench: the engine's own command path with its output read back from a
+// file, in a scratch directory of its own.
 #include "uci/bench.h"
 
 #include <fcntl.h>

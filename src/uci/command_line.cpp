@@ -1,3 +1,5 @@
+// The arguments, the usage and version texts, and the start of the engine
+// or the bench.
 #include "uci/command_line.h"
 
 #include <cstdio>
@@ -47,6 +49,8 @@ void write_usage(std::FILE* to, const std::string& name, bool standard_by_defaul
                "                  the build\n"
                "  --help          this text\n"
                "  --version       the version\n"
+               "\n"
+               "zelkor-uci is the same engine in the standard mode without an argument.\n"
                "\n"
                "Documentation: the manual page zelkor(6) (man zelkor), and README.md in\n"
                "share/doc/zelkor of the installation or in the source tree.\n");
