@@ -89,6 +89,19 @@ class Hash {
   u64 record_count() const { return hash_mask + 1; }
   const HashEntry& record(std::size_t index) const { return p_hash_moves[index]; }
 
+  // Of the first sample records (all, if fewer), the permille that hold a
+  // move or a score stored by the current search's age.
+  unsigned fill_permille(u64 sample) const {
+    if (p_hash_moves == nullptr) return 0;
+    const u64 n = sample < record_count() ? sample : record_count();
+    u64 used = 0;
+    for (u64 i = 0; i < n; ++i) {
+      const HashEntry& e = p_hash_moves[i];
+      used += (e.move_lock != 0 && e.move_age == hash_age) || (e.score_lock != 0 && e.score_age == hash_age);
+    }
+    return static_cast<unsigned>(used * 1000 / n);
+  }
+
   // Starts loading key's record, which the search probes a little later: the
   // table is far larger than the caches. Both ends, as a record may straddle
   // two cache lines.

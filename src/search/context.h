@@ -14,6 +14,7 @@
 #include "eval/pawn_cache.h"
 #include "hash/hash_table.h"
 #include "search/host.h"
+#include "search/limits.h"
 #include "search/params.h"
 #include "search/pv.h"
 
@@ -33,6 +34,12 @@ struct SearchControl {
   u16 deadline_count = 0;
   u16 deadline_interval = 0;
   u8 stop_at_end_of_input = 0;
+  // The node limit of the whole "go" (0: none) and the nodes of its earlier
+  // iterations.
+  u64 node_limit = 0;
+  u64 nodes_before = 0;
+  // A ponder search whose time limits wait for the ponderhit.
+  bool pondering = false;
   // The wall-clock look of both searches: nodes since the last one, when
   // the input was last looked at, and since when a line has waited unread
   // (0: none).
@@ -70,6 +77,14 @@ struct RootStats {
   u8 best_from = 0;  // squares of the best root move found so far
   u8 best_to = 0;
   SearchClock clock{};
+  // The moves the lines before this one took, which its root search leaves out.
+  Move excluded[search_params::MAX_MULTIPV]{};
+  unsigned excluded_count = 0;
+  bool excludes(Move m) const {
+    for (unsigned i = 0; i < excluded_count; ++i)
+      if (excluded[i] == m) return true;
+    return false;
+  }
 };
 
 // What a node of the main search keeps by ply: its move lists and killers,
@@ -88,6 +103,7 @@ struct PlyFrame {
 
 // The part of the context that one search owns from its start.
 struct SearchState {
+  SearchLimits limits{};
   SearchControl control{};
   RootStats root{};
   u64 ply_keys[PLY_TABLE]{};  // the keys of the line, by ply
@@ -109,6 +125,8 @@ struct SearchContext : SearchState {
   // The principal variation, kept across searches as it always has been: a
   // search records every line before it reports it.
   PvStore pv{};
+  // The lines of an iteration with several, by rank.
+  PvLine ranked_lines[search_params::MAX_MULTIPV]{};
 
   PlyFrame frames[PLY_TABLE]{};
 

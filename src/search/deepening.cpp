@@ -2,6 +2,8 @@
 // their reports and checks, and the choice of the move to play.
 #include "search/deepening.h"
 
+#include <algorithm>
+
 #include "search/search.h"
 #include "search/self_check.h"
 
@@ -34,6 +36,7 @@ template <Side S> i32 root_search(SearchContext& ctx, u8 depth) {
 
   for (unsigned i = 0; i < list.move_count; ++i) {
     const Move m = list.move[i];
+    if (root.excluded_count && root.excludes(m)) continue;  // taken by an earlier line of the iteration
     i32 s;
     {
       Child<S> child(parent, m, ChildKey::AT_MAKE);
@@ -76,14 +79,16 @@ template <Side S> i32 root_search(SearchContext& ctx, u8 depth) {
       ctx.pv.save_pv(local);
       check_root_line(ctx, S, s, local);
     }
-    ctx.host.root_move(S, local, root.root_nodes, root.root_nodes + control.nodes, depth, best);
+    ctx.host.root_move(S, local, root.root_nodes, root.root_nodes + control.nodes, go_nodes(ctx), depth, best,
+                       ctx.limits.multipv > 1 ? static_cast<u8>(root.excluded_count + 1) : 0);
     ++number;
   }
 
   compare_bitboard(ctx, saved);
   if (legal_found) {
     if (changed) ctx.pv.restore_pv(local);
-    search_detail::store(ctx, root.root_key, best_move, best, HASH_TYPE_NO_RAISE, 0, depth);
+    // A further line's best is not the position's: only the first line stores.
+    if (root.excluded_count == 0) search_detail::store(ctx, root.root_key, best_move, best, HASH_TYPE_NO_RAISE, 0, depth);
     return best;
   }
   const i32 score = king_in_check<S>(pos) ? Mover::mated(0) : 0;
@@ -119,16 +124,50 @@ const Move* first_legal_root_move(SearchContext& ctx) {
 
 }  // namespace
 
-void prepare_search(SearchContext& ctx, const SearchLimits& limits) {
-  Position& pos = ctx.pos;
-  ctx.reset_state();
+void arm_time_limits(SearchContext& ctx, i64 from_us) {
+  const SearchLimits& limits = ctx.limits;
   SearchControl& control = ctx.control;
   control.time_limit = limits.iteration_limit ? HARD_LIMIT_FACTOR * *limits.iteration_limit : 0;
   control.stop_at_end_of_input = limits.stop_at_end_of_input;
-  // The deadline holds from the first node on.
   if (limits.deadline) {
-    control.deadline_us = limits.arrived_us + static_cast<i64>(*limits.deadline * 1e6);
-    control.deadline_interval = DEADLINE_INTERVAL;
+    control.deadline_us = from_us + static_cast<i64>(*limits.deadline * 1e6);
+    control.deadline_interval = control.node_limit ? NODE_LIMIT_INTERVAL : DEADLINE_INTERVAL;
+  }
+}
+
+namespace {
+
+// The root list of a search of some root moves only: the others are left
+// out, the rest keeps its order and its captures in front.
+void keep_root_moves(MoveList& list, const std::vector<Move>& wanted) {
+  unsigned n = 0, captures = 0;
+  for (unsigned i = 0; i < list.move_count; ++i) {
+    bool listed = false;
+    for (const Move m : wanted) listed = listed || m == list.move[i];
+    if (!listed) continue;
+    if (i < list.capture_count) ++captures;
+    list.move[n] = list.move[i];
+    list.sort_value[n++] = list.sort_value[i];
+  }
+  list.move_count = static_cast<u8>(n);
+  list.capture_count = static_cast<u8>(captures);
+}
+
+}  // namespace
+
+void prepare_search(SearchContext& ctx, const SearchLimits& limits) {
+  Position& pos = ctx.pos;
+  ctx.reset_state();
+  ctx.limits = limits;
+  SearchControl& control = ctx.control;
+  control.node_limit = limits.node_limit;
+  if (control.node_limit) control.deadline_interval = NODE_LIMIT_INTERVAL;
+  // The time limits hold from the first node on, or from the ponderhit.
+  if (limits.ponder) {
+    control.pondering = true;
+    control.stop_at_end_of_input = true;
+  } else {
+    arm_time_limits(ctx, limits.arrived_us);
   }
   pos.recount_material();
   compute_hash_key(pos);
@@ -138,17 +177,65 @@ void prepare_search(SearchContext& ctx, const SearchLimits& limits) {
   ctx.frame(0).minors = minor_placement(pos);
   ctx.clear_killers();
   with_side(pos.side_to_move(), [&](auto side) { generate_all<side>(ctx.root.moves, pos); });
+  if (limits.root_moves) keep_root_moves(ctx.root.moves, *limits.root_moves);
 }
 
 i32 root_search(SearchContext& ctx, u8 depth) {
   return with_side(ctx.pos.side_to_move(), [&](auto side) { return root_search<side>(ctx, depth); });
 }
 
+namespace {
+
+// Legal moves of the root list.
+unsigned legal_root_moves(SearchContext& ctx) {
+  unsigned n = 0;
+  for (unsigned i = 0; i < ctx.root.moves.move_count; ++i) n += root_move_legal(ctx, i);
+  return n;
+}
+
+// The further lines of an iteration with several: each searched without the
+// moves of the lines before it. The first line's results (the root's best
+// move and squares, the recorded line) are put back afterwards. Returns the
+// number of lines found, the first one included.
+unsigned further_lines(SearchContext& ctx, u8 depth, unsigned lines) {
+  RootStats& root = ctx.root;
+  const PvLine& first = ctx.pv.best();
+  const Move best_move = root.best_move;
+  const u8 best_from = root.best_from, best_to = root.best_to;
+  const unsigned completed = root.completed_moves;
+  copy_line(ctx.ranked_lines[0], first);
+  unsigned found = 1;
+  root.excluded_count = 0;
+  for (; found < lines; ++found) {
+    const PvLine& previous = ctx.ranked_lines[found - 1];
+    if (previous.length == 0) break;
+    root.excluded[root.excluded_count++] = previous.moves[0];
+    root_search(ctx, depth);
+    if (ctx.control.stop && root.completed_moves == 0) break;
+    copy_line(ctx.ranked_lines[found], ctx.pv.best());
+    if (ctx.control.stop) {
+      ++found;
+      break;
+    }
+  }
+  root.excluded_count = 0;
+  ctx.pv.restore_pv(ctx.ranked_lines[0]);
+  root.best_move = best_move;
+  root.best_from = best_from;
+  root.best_to = best_to;
+  root.completed_moves = completed;
+  return found;
+}
+
+}  // namespace
+
 void iterative_deepening(SearchContext& ctx, const SearchLimits& limits) {
   SearchControl& control = ctx.control;
+  RootStats& root = ctx.root;
   ctx.host.search_started();
   prepare_search(ctx, limits);
   const i32 material_difference = ctx.pos.material_balance();
+  const unsigned lines = limits.multipv > 1 ? std::min<unsigned>(limits.multipv, legal_root_moves(ctx)) : 1;
 
   // The line and score of the last completed iteration, put back when an
   // interrupted iteration completed no root move.
@@ -160,20 +247,34 @@ void iterative_deepening(SearchContext& ctx, const SearchLimits& limits) {
   for (unsigned d = 1; limits.depth > 0; ++d) {
     if (mate || d > MAX_ITERATIONS || control.stop) break;
     if (control.deadline_us != NO_DEADLINE && d > 1 && ctx.host.wall_time_us() >= control.deadline_us) break;
+    if (control.node_limit && go_nodes(ctx) >= control.node_limit) break;
     ctx.clear_killers();
-    ctx.root.root_nodes = 0;
+    control.nodes_before = go_nodes(ctx);
+    root.root_nodes = 0;
     control.nodes = 0;
-    ctx.root.clock.start = ctx.host.processor_time_us();
+    root.clock.start = ctx.host.processor_time_us();
     const u8 depth = static_cast<u8>(d);
     i32 score = root_search(ctx, depth);
-    ctx.root.clock.now = ctx.host.processor_time_us();
-    const double t = ctx.root.clock.elapsed_seconds();
-    if (control.stop && ctx.root.completed_moves == 0) {
+    const bool first_completed = !(control.stop && root.completed_moves == 0);
+    const unsigned found = lines > 1 && first_completed ? further_lines(ctx, depth, lines) : 1;
+    root.clock.now = ctx.host.processor_time_us();
+    const double t = root.clock.elapsed_seconds();
+    if (!first_completed) {
       ctx.pv.restore_pv(standing);
       score = standing_score;
     }
     check_iteration(ctx, material_difference);
-    ctx.host.iteration({depth, score, ctx.pos.side_to_move(), ctx.root.root_nodes + control.nodes, t, ctx.pv.best()});
+    const Side side = ctx.pos.side_to_move();
+    if (lines > 1 && first_completed) {
+      for (unsigned r = 0; r < found; ++r) {
+        const PvLine& line = ctx.ranked_lines[r];
+        ctx.host.iteration(
+            {depth, line.score_move, side, root.root_nodes + control.nodes, t, line, go_nodes(ctx), static_cast<u8>(r + 1)});
+      }
+    } else {
+      ctx.host.iteration({depth, score, side, root.root_nodes + control.nodes, t, ctx.pv.best(), go_nodes(ctx),
+                          static_cast<u8>(lines > 1 ? 1 : 0)});
+    }
     mate = is_mate_score(score);
     iterated = true;
     if (!control.stop) {
@@ -181,20 +282,25 @@ void iterative_deepening(SearchContext& ctx, const SearchLimits& limits) {
       standing_score = score;
     }
     if (control.stop) break;
-    if (limits.iteration_limit && t > *limits.iteration_limit && d >= MIN_TIMED_DEPTH) break;
+    // The soft rule: an iteration that took more than the limit ends the
+    // deepening (not while a ponder search waits for its limits).
+    if (limits.soft_time_rule && !control.pondering && limits.iteration_limit && t > *limits.iteration_limit &&
+        d >= MIN_TIMED_DEPTH)
+      break;
     if (limits.depth < d + 1) break;
   }
 
   // The move played is always a legal root move, or the null move.
   const Move* best = first_legal_root_move(ctx);
+  const PvLine& line = ctx.pv.best();
   if (best && iterated) {
-    const PvLine& line = ctx.pv.best();
     if (const Move* pv_move = line.length ? legal_root_move(ctx, line.moves[0]) : nullptr)
       best = pv_move;
-    else if (const Move* root_move = legal_root_move(ctx, ctx.root.best_move))
+    else if (const Move* root_move = legal_root_move(ctx, root.best_move))
       best = root_move;
   }
-  ctx.host.best_move(best);
+  const bool line_follows = best && iterated && line.length >= 2 && line.moves[0] == *best;
+  ctx.host.best_move(best, line_follows ? &line.moves[1] : nullptr);
   Test_Deepening(ctx);
   ctx.host.search_finished();
 }

@@ -9,16 +9,18 @@
 #include "search/pv.h"
 
 // What the poll found waiting on the input.
-enum class InputEvent { NOTHING, STOP, END_OF_INPUT };
+enum class InputEvent { NOTHING, STOP, END_OF_INPUT, PONDERHIT };
 
-// One iteration's line.
+// One iteration's line (or one of its lines, with several).
 struct IterationReport {
   u8 depth;
   i32 score;  // White's point of view
   Side side_to_move;
-  u64 nodes;
+  u64 nodes;       // moves made in the iteration
   double seconds;  // processor time of the iteration
   const PvLine& line;
+  u64 go_nodes = 0;  // moves made since the "go", all iterations counted
+  u8 multipv = 0;    // the line's rank when the iteration has several, else 0
 };
 
 class SearchHost {
@@ -44,11 +46,14 @@ class SearchHost {
   virtual void current_move(Move move, u8 number, u8 depth) = 0;
   // The root finished a move: the best score so far and the line for it;
   // root_nodes counts the legal root moves made, search_nodes every move
-  // made in the iteration.
-  virtual void root_move(Side root_side, const PvLine& line, u64 root_nodes, u64 search_nodes, u8 depth, i32 score) = 0;
+  // made in the iteration, go_nodes every move since the "go". multipv: the
+  // rank of the line being searched when the iteration has several, else 0.
+  virtual void root_move(Side root_side, const PvLine& line, u64 root_nodes, u64 search_nodes, u64 go_nodes, u8 depth,
+                         i32 score, u8 multipv) = 0;
   virtual void iteration(const IterationReport& report) = 0;
-  // The move to play; none when the side to move has no legal move.
-  virtual void best_move(const Move* move) = 0;
+  // The move to play, none when the side to move has no legal move, and the
+  // reply the line expects to it, if the line has one.
+  virtual void best_move(const Move* move, const Move* reply) = 0;
   // A self-check found its bookkeeping broken: the text as written in the
   // plain protocol, line ends included.
   virtual void diagnostic(std::string_view text) = 0;

@@ -50,10 +50,16 @@ inline constexpr int MIN_TIMED_DEPTH = 4;
 inline constexpr double HARD_LIMIT_FACTOR = 20;
 inline constexpr double MIN_ITERATION_SECONDS = 0.01;  // shorter iterations are reported as this
 
+// Several lines per iteration: at most this many.
+inline constexpr int MAX_MULTIPV = 64;
+
 // The outside world: input and clocks every POLL_INTERVAL horizon nodes,
 // the deadline every DEADLINE_INTERVAL nodes of the main search.
 inline constexpr u16 POLL_INTERVAL = 50000;
 inline constexpr u16 DEADLINE_INTERVAL = 1000;
+// Under a node limit the count is read every NODE_LIMIT_INTERVAL nodes of
+// the main search, which bounds how far the limit is overshot.
+inline constexpr u16 NODE_LIMIT_INTERVAL = 128;
 // Besides, both searches read the wall clock every CLOCK_INTERVAL nodes:
 // the deadline, and every INPUT_CHECK_US whether a line waits on the input.
 // A line left waiting INPUT_GRACE_US by the node-count poll is read then (at

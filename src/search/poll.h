@@ -12,6 +12,27 @@ inline void check_deadline(SearchContext& ctx) {
   if (c.deadline_us > NO_DEADLINE && ctx.host.wall_time_us() >= c.deadline_us) c.stop = 1;
 }
 
+// Moves made since the "go", all iterations counted.
+inline u64 go_nodes(const SearchContext& ctx) {
+  return ctx.control.nodes_before + ctx.root.root_nodes + ctx.control.nodes;
+}
+
+// The deadline, and the node limit when there is one.
+inline void check_limits(SearchContext& ctx) {
+  check_deadline(ctx);
+  if (ctx.control.node_limit && go_nodes(ctx) >= ctx.control.node_limit) ctx.control.stop = 1;
+}
+
+// The ponderhit: the time limits of the "go" start now, the current
+// iteration's processor time with them.
+void arm_time_limits(SearchContext& ctx, i64 from_us);
+inline void ponderhit(SearchContext& ctx) {
+  if (!ctx.control.pondering) return;
+  ctx.control.pondering = false;
+  arm_time_limits(ctx, ctx.host.wall_time_us());
+  ctx.root.clock.start = ctx.host.processor_time_us();
+}
+
 // Reads a waiting line and acts on it.
 inline void read_input(SearchContext& ctx) {
   SearchControl& c = ctx.control;
@@ -22,6 +43,7 @@ inline void read_input(SearchContext& ctx) {
       // The interface has gone: an unlimited search would never end.
       if (c.stop_at_end_of_input) c.stop = 1;
       break;
+    case InputEvent::PONDERHIT: ponderhit(ctx); break;
     case InputEvent::NOTHING: break;
   }
 }
@@ -32,7 +54,7 @@ inline void poll_input_and_clock(SearchContext& ctx) {
   read_input(ctx);
   ctx.root.clock.now = ctx.host.processor_time_us();
   if (c.time_limit > 0 && ctx.root.clock.elapsed_seconds() > c.time_limit) c.stop = 1;
-  check_deadline(ctx);
+  check_limits(ctx);
   c.poll_count = 0;
 }
 
@@ -71,13 +93,14 @@ inline void count_clock_node(SearchContext& ctx) {
   }
 }
 
-// Called at every node of the main search: the deadline is read every
-// deadline_interval nodes, horizon or not. Table cut-offs, repetitions and
-// pruning can keep a deep search away from its horizon for seconds.
+// Called at every node of the main search: the deadline and the node limit
+// are read every deadline_interval nodes, horizon or not. Table cut-offs,
+// repetitions and pruning can keep a deep search away from its horizon for
+// seconds.
 inline void count_deadline_node(SearchContext& ctx) {
   SearchControl& c = ctx.control;
   if (c.deadline_interval && ++c.deadline_count >= c.deadline_interval) [[unlikely]] {
     c.deadline_count = 0;
-    check_deadline(ctx);
+    check_limits(ctx);
   }
 }

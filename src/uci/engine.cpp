@@ -10,6 +10,7 @@
 #include "search/deepening.h"
 #include "uci/clock.h"
 #include "uci/go.h"
+#include "uci/params.h"
 #include "uci/parse.h"
 #include "uci/position_command.h"
 
@@ -67,6 +68,18 @@ void Engine::terminate(std::string_view message) {
   std::exit(1);
 }
 
+void Engine::run_line(const std::string& line) {
+  if (out_.standard_uci())
+    try {
+      standard_line(line);
+    } catch (const TableFatal& fatal) {
+      out_.message(std::string(fatal.message) + "\n");
+      std::exit(1);
+    }
+  else
+    run_command(classify_command(line), line);
+}
+
 void Engine::run_command(Command command, const std::string& line) {
   try {
     dispatch(command, line);
@@ -114,7 +127,7 @@ void Engine::dispatch(Command command, const std::string& line) {
     }
     case Command::ISREADY:
       out_.line("readyok");
-      if (!out_.standard_uci()) out_.line("");
+      out_.line("");
       break;
     case Command::POSITION:
       ensure_ready();
@@ -124,8 +137,6 @@ void Engine::dispatch(Command command, const std::string& line) {
     case Command::GO: go_command(line); break;
     case Command::QUIT: table_.free_hash(); std::exit(1);
     case Command::UNKNOWN:
-      // UCI has a "stop" with no search running ignored.
-      if (out_.standard_uci() && line == "stop") break;
       out_.message("WARNING ! Unknown command\n");
       break;
   }
@@ -137,58 +148,78 @@ void Engine::go_command(const std::string& line) {
   GoParams params;
   reset_go_params(params);
   parse_go_parameters(line, params);
-  if (!names_a_limit(params)) {
-    // The standard mode reads a "go" without limits as "go infinite".
-    if (!out_.standard_uci()) terminate("Zelkor: illegal go command. I am terminated.\n");
-    params.infinite = true;
-  }
+  if (!names_a_limit(params)) terminate("Zelkor: illegal go command. I am terminated.\n");
   const SearchLimits limits = compute_time_budget(params, pos_.side_to_move(), game_.moves_played(), arrived);
   table_.next_hash_age();
   reporter_.start_go(arrived);
   stop_seen_ = false;
-  holding_best_ = out_.standard_uci() && limits.stop_at_end_of_input;
   iterative_deepening(*search_, limits);
-  if (holding_best_) {
-    if (!stop_seen_) wait_for_stop();
-    holding_best_ = false;
-    out_.line(held_best_move_);
-  }
 }
 
-void Engine::wait_for_stop() {
-  while (read_command(poll_buffer_.get())) {
-    const std::string_view line(poll_buffer_.get());
-    if (line == "stop") return;
-    if (line == "quit") terminate("");
-    if (line == "isready") out_.line("readyok");
-  }
-}
-
-void Engine::best_move(const Move* move) {
-  if (holding_best_)
-    held_best_move_ = Reporter::best_move_line(move);
-  else
+void Engine::best_move(const Move* move, const Move* reply) {
+  if (!out_.standard_uci()) {
     reporter_.best_move(move);
+    return;
+  }
+  const std::string line = Reporter::best_move_line(move, reply);
+  if (holding_best_)
+    held_best_move_ = line;
+  else
+    out_.line(line);
 }
 
-bool Engine::read_command(char* buffer) {
-  if (!input_.read_line(buffer)) return false;
-  if (out_.standard_uci()) {
+void Engine::current_move(Move move, u8 number, u8 depth) { reporter_.current_move(move, number, depth); }
+
+void Engine::root_move(Side root_side, const PvLine& line, u64 root_nodes, u64, u64 go_nodes, u8 depth, i32 score,
+                       u8 multipv) {
+  if (!out_.standard_uci()) {
+    reporter_.root_move(root_side, line, root_nodes, depth, score);
+    return;
+  }
+  // With several lines only the iteration's lines are written, in rank order.
+  if (multipv == 0) reporter_.root_move(root_side, line, go_nodes, depth, score);
+}
+
+void Engine::iteration(const IterationReport& report) {
+  reporter_.iteration(report, out_.standard_uci() ? table_.fill_permille(uci_params::HASHFULL_SAMPLE) : 0);
+}
+
+LineStatus Engine::read_command(char* buffer) {
+  const LineStatus status = input_.read(buffer, out_.standard_uci());
+  if (status == LineStatus::LINE && out_.standard_uci()) {
     const std::size_t n = std::strlen(buffer);
     if (n > 0 && buffer[n - 1] == '\r') buffer[n - 1] = '\0';
   }
-  return true;
+  return status;
 }
 
 int Engine::command_loop() {
   std::setvbuf(stdin, nullptr, _IONBF, 0);
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-  if (out_.standard_uci()) out_.line(ENGINE_NAME_LINE);
-  while (read_command(line_buffer_.get())) {
-    const std::string line(line_buffer_.get());  // stops at the first NUL byte
-    run_line(line);
+  if (!out_.standard_uci()) {
+    while (read_command(line_buffer_.get()) == LineStatus::LINE) {
+      const std::string line(line_buffer_.get());  // stops at the first NUL byte
+      run_line(line);
+    }
+    return 0;
   }
-  return 0;
+  out_.line(ENGINE_NAME_LINE);
+  for (;;) {
+    // The lines kept during a search run first, as if they had come now.
+    if (!pending_.empty()) {
+      const std::string line = std::move(pending_.front());
+      pending_.pop_front();
+      run_line(line);
+      continue;
+    }
+    const LineStatus status = read_command(line_buffer_.get());
+    if (status == LineStatus::END) return 0;
+    if (status == LineStatus::TOO_LONG) {
+      out_.message(TOO_LONG_MESSAGE);
+      continue;
+    }
+    run_line(std::string(line_buffer_.get()));
+  }
 }
 
 i64 Engine::processor_time_us() { return ::processor_time_us(); }
@@ -196,9 +227,17 @@ i64 Engine::wall_time_us() { return ::wall_time_us(); }
 
 InputEvent Engine::poll_input() {
   if (!StdinInput::input_waiting()) return InputEvent::NOTHING;
-  if (!read_command(poll_buffer_.get())) {
+  const LineStatus status = read_command(poll_buffer_.get());
+  if (status == LineStatus::END) {
     stop_seen_ = true;
     return InputEvent::END_OF_INPUT;
+  }
+  if (out_.standard_uci()) {
+    if (status == LineStatus::TOO_LONG) {
+      out_.message(TOO_LONG_MESSAGE);
+      return InputEvent::NOTHING;
+    }
+    return standard_line_during_search(poll_buffer_.get());
   }
   const std::string_view line(poll_buffer_.get());
   if (line == "quit") terminate("Zelkor: quit command. I am terminated.\n");
@@ -206,7 +245,6 @@ InputEvent Engine::poll_input() {
     stop_seen_ = true;
     return InputEvent::STOP;
   }
-  if (line == "isready" && out_.standard_uci()) out_.line("readyok");
   return InputEvent::NOTHING;
 }
 

@@ -3,6 +3,7 @@
 // the commands and is the search's host.
 #pragma once
 
+#include <deque>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "search/context.h"
 #include "search/host.h"
 #include "uci/input.h"
+#include "uci/options.h"
 #include "uci/output.h"
 #include "uci/report.h"
 
@@ -25,6 +27,10 @@ Command classify_command(const std::string& line);
 // separator, or 0 when the line carries none.
 i32 parse_hash_option(const std::string& line);
 
+// What the standard mode says of a line longer than the input buffer.
+inline constexpr std::string_view TOO_LONG_MESSAGE =
+    "line longer than 65533 characters: it is ignored up to its end\n";
+
 // The name line of the standard-UCI mode, written before any command.
 inline constexpr std::string_view ENGINE_NAME_LINE = "Zelkor_j4_2_Beta_16_1_2011_JA by Pelloran Tamisk";
 
@@ -36,11 +42,14 @@ class Engine final : public SearchHost {
   Engine& operator=(const Engine&) = delete;
   ~Engine() override;
 
-  // Carries out one command; "quit" and the table's fatal errors end the process.
+  // Carries out one line in the engine's mode; "quit" and the table's fatal
+  // errors end the process.
+  void run_line(const std::string& line);
+  // The default mode's dispatch of one command.
   void run_command(Command command, const std::string& line);
-  void run_line(const std::string& line) { run_command(classify_command(line), line); }
 
-  // Runs until end of input (result 0) or "quit" (exits with status 1).
+  // Runs until end of input (result 0) or "quit" (the default mode exits
+  // with status 1, the standard mode with 0).
   int command_loop();
 
   Position& position() { return pos_; }
@@ -58,37 +67,65 @@ class Engine final : public SearchHost {
   bool reads_input_at_once() override { return out_.standard_uci(); }
   void search_started() override;
   void search_finished() override;
-  void current_move(Move move, u8 number, u8 depth) override { reporter_.current_move(move, number, depth); }
-  void root_move(Side root_side, const PvLine& line, u64 root_nodes, u64 search_nodes, u8 depth, i32 score) override {
-    reporter_.root_move(root_side, line, out_.standard_uci() ? search_nodes : root_nodes, depth, score);
-  }
-  void iteration(const IterationReport& report) override { reporter_.iteration(report); }
-  void best_move(const Move* move) override;
+  void current_move(Move move, u8 number, u8 depth) override;
+  void root_move(Side root_side, const PvLine& line, u64 root_nodes, u64 search_nodes, u64 go_nodes, u8 depth,
+                 i32 score, u8 multipv) override;
+  void iteration(const IterationReport& report) override;
+  void best_move(const Move* move, const Move* reply) override;
   void diagnostic(std::string_view text) override { out_.message(text); }
 
  private:
+  // The default mode (engine.cpp).
   void dispatch(Command command, const std::string& line);
   void go_command(const std::string& line);
   // What "uci" does to the keys and the table, done silently for a command
   // that needs them before any "uci" came.
   void ensure_ready();
   void init_keys_and_table();
-  // The standard mode answers an unlimited search's bestmove only after
-  // "stop", "quit" or the end of input; "isready" is answered meanwhile.
-  void wait_for_stop();
-  // The next line of input, without a carriage return at its end in the standard mode.
-  bool read_command(char* buffer);
   [[noreturn]] void terminate(std::string_view message);
+
+  // The standard mode (standard.cpp).
+  void standard_line(const std::string& line);
+  void standard_uci();
+  void standard_setoption(const std::string& line);
+  void standard_position(const std::string& line);
+  void standard_go(const std::string& line);
+  // Until the position command, the start position.
+  void ensure_position();
+  // A held bestmove waits for "stop" (or "ponderhit" after a ponder search);
+  // the lines that come meanwhile are kept.
+  void wait_for_release();
+  // A line read during a search or while a bestmove is held: "stop",
+  // "quit", "isready" and "ponderhit" act at once, every other line is kept
+  // and runs after the bestmove.
+  InputEvent standard_line_during_search(std::string_view line);
+  [[noreturn]] void quit_standard();
+
+  // The next line of input, without a carriage return at its end in the
+  // standard mode: LINE, TOO_LONG (standard mode only) or END.
+  LineStatus read_command(char* buffer);
 
   Output out_;
   Position pos_;
   GameHistory game_{};
   Hash table_;
   Reporter reporter_;
-  bool ready_ = false;         // keys and table set up, by "uci" or silently
-  bool stop_seen_ = false;     // the running search was told to stop, or input ended
-  bool holding_best_ = false;  // an unlimited standard search keeps its bestmove back
+  bool ready_ = false;      // keys and table set up, by "uci" or silently
+  bool stop_seen_ = false;  // the running search was told to stop, or input ended
+
+  // The standard mode's state.
+  enum class PositionState { START, SET, REFUSED };
+  PositionState position_state_ = PositionState::START;
+  OptionValues options_;
+  bool pondering_ = false;     // a ponder search that has seen no ponderhit
+  bool holding_best_ = false;  // a bestmove waiting for its release
+  // What releases a held bestmove: "stop" or the end of input always, and
+  // "ponderhit" after a ponder search that has limits.
+  bool release_seen_ = false;
+  bool release_on_ponderhit_ = false;
   std::string held_best_move_;
+  std::deque<std::string> pending_;  // lines kept during a search, run after its bestmove
+
   StdinInput input_;
   std::unique_ptr<SearchContext> search_;
   std::ofstream deepening_log_;

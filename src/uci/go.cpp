@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "uci/parse.h"
+#include "uci/tokens.h"
 
 using namespace uci_params;
 
@@ -81,5 +82,122 @@ SearchLimits compute_time_budget(const GoParams& p, Side side_to_move, u16 half_
   // A time of exactly -1 s reads as none, as a not-given one does.
   if (t != NOT_GIVEN_TIME) limits.iteration_limit = t / ITERATION_SHARE;
   limits.deadline = std::max(deadline, 0.0);
+  return limits;
+}
+
+namespace {
+
+constexpr std::string_view GO_WORDS[] = {"searchmoves", "ponder", "wtime", "btime",    "winc",    "binc",
+                                         "movestogo",   "depth",  "nodes", "mate",     "movetime", "infinite"};
+
+bool is_go_word(std::string_view w) {
+  for (const std::string_view g : GO_WORDS)
+    if (w == g) return true;
+  return false;
+}
+
+// The clock of the side to move split over the moves left, as the default
+// mode's rule has it; movestogo, when given, may shorten the horizon.
+struct ClockBudget {
+  double iteration_limit;
+  double deadline;
+};
+ClockBudget clock_budget(double own_clock, double increment, u16 half_moves, std::optional<i32> movestogo) {
+  int divisor = std::max(MOVES_HORIZON - half_moves / 2, MIN_MOVES_LEFT);
+  if (movestogo && *movestogo >= 1) divisor = std::min(divisor, *movestogo + 1);
+  const double t = own_clock / divisor + increment;
+  return {t / ITERATION_SHARE, std::min(search_params::HARD_LIMIT_FACTOR * (t / ITERATION_SHARE),
+                                        std::max(0.0, own_clock - CLOCK_RESERVE) / CLOCK_SHARE)};
+}
+
+double milliseconds_to_seconds(i32 ms) { return std::max(ms, 0) / 1000.0; }
+
+}  // namespace
+
+StandardGo read_standard_go(std::string_view line) {
+  StandardGo go;
+  const std::vector<std::string_view> words = split_words(line);
+  std::vector<std::string> unused;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const std::string_view w = words[i];
+    if (w == "infinite") {
+      go.infinite = true;
+    } else if (w == "ponder") {
+      go.ponder = true;
+    } else if (w == "searchmoves") {
+      go.searchmoves = true;
+      while (i + 1 < words.size() && !is_go_word(words[i + 1])) go.root_moves.emplace_back(words[++i]);
+    } else if (is_go_word(w)) {
+      std::optional<i32>* field = w == "wtime"       ? &go.wtime
+                                  : w == "btime"     ? &go.btime
+                                  : w == "winc"      ? &go.winc
+                                  : w == "binc"      ? &go.binc
+                                  : w == "movestogo" ? &go.movestogo
+                                  : w == "depth"     ? &go.depth
+                                  : w == "nodes"     ? &go.nodes
+                                  : w == "mate"      ? &go.mate
+                                                     : &go.movetime;
+      const std::optional<i32> value = i + 1 < words.size() ? whole_number(words[i + 1]) : std::nullopt;
+      if (!value) {
+        unused.push_back(std::string(w) + " without a whole number");
+        continue;
+      }
+      ++i;
+      *field = value;
+    } else {
+      unused.push_back("\"" + std::string(w) + "\"");
+    }
+  }
+  if (!unused.empty()) {
+    go.complaint = "go: ignored ";
+    for (std::size_t k = 0; k < unused.size(); ++k) go.complaint += (k ? ", " : "") + unused[k];
+  }
+  return go;
+}
+
+SearchLimits standard_limits(const StandardGo& go, Side side_to_move, u16 half_moves, i64 arrived_us,
+                             std::string& note) {
+  SearchLimits limits;
+  limits.arrived_us = arrived_us;
+  limits.ponder = go.ponder;
+  limits.depth = NO_DEPTH_LIMIT;
+  const bool white = side_to_move == WHITE;
+  const std::optional<i32> own = white ? go.wtime : go.btime, other = white ? go.btime : go.wtime;
+  if (go.nodes) limits.node_limit = static_cast<u64>(std::max(*go.nodes, 1));
+  // A depth (or a mate distance) ends the search by itself, as in the
+  // default mode: the clocks are not read then.
+  if (go.depth) limits.depth = static_cast<u8>(std::clamp<i32>(*go.depth, 1, NO_DEPTH_LIMIT));
+  if (go.mate) {
+    const i64 plies = std::clamp<i64>(2 * i64{*go.mate} - 1, 1, NO_DEPTH_LIMIT);
+    limits.depth = std::min(limits.depth, static_cast<u8>(plies));
+  }
+  if (go.depth || go.mate) return limits;
+  if (go.infinite) {
+    limits.stop_at_end_of_input = true;
+    return limits;
+  }
+  if (go.movetime) {
+    // "Search exactly x mseconds": no iteration rule, only the deadline less a small reserve.
+    const double t = milliseconds_to_seconds(*go.movetime);
+    limits.deadline = t - std::min(CLOCK_RESERVE, t * MOVETIME_RESERVE_SHARE);
+    limits.soft_time_rule = false;
+    return limits;
+  }
+  if (own) {
+    const ClockBudget b = clock_budget(milliseconds_to_seconds(*own), milliseconds_to_seconds(white ? go.winc.value_or(0) : go.binc.value_or(0)),
+                                       half_moves, go.movestogo);
+    limits.iteration_limit = b.iteration_limit;
+    limits.deadline = b.deadline;
+    return limits;
+  }
+  if (go.nodes) return limits;
+  if (other) {
+    note = std::string("go: no ") + (white ? "wtime" : "btime") + " for the side to move: answering at once";
+    limits.deadline = 0;
+    return limits;
+  }
+  if (go.movestogo || go.winc || go.binc)
+    note = "go: movestogo and the increments alone are no limit: searching until stop";
+  limits.stop_at_end_of_input = true;  // nothing else would end the search
   return limits;
 }

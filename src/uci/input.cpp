@@ -17,9 +17,9 @@ int FdByteSource::operator()() {
   }
 }
 
-bool StdinInput::read_line(char* buffer) {
+LineStatus StdinInput::read(char* buffer, bool skip_overlong) {
   FdByteSource source{STDIN_FILENO};
-  return reader_.read_line(source, buffer);
+  return reader_.read(source, buffer, skip_overlong);
 }
 
 bool StdinInput::input_waiting() {

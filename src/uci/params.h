@@ -22,4 +22,12 @@ inline constexpr double CLOCK_SHARE = 4;
 // Seconds of its own clock that a side's move deadline never hands out.
 inline constexpr double CLOCK_RESERVE = 0.15;
 
+// The standard mode: "go movetime" searches the time less a reserve of this
+// share of it, at most CLOCK_RESERVE.
+inline constexpr double MOVETIME_RESERVE_SHARE = 0.1;
+// Currmove lines only once a search has run this long (wall clock).
+inline constexpr i64 CURRMOVE_AFTER_US = 1000000;
+// The sampled records of the table's fill (hashfull).
+inline constexpr u64 HASHFULL_SAMPLE = 1000;
+
 }  // namespace uci_params

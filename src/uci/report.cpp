@@ -10,6 +10,7 @@
 #include "board/move_text.h"
 #include "search/search_side.h"
 #include "uci/clock.h"
+#include "uci/params.h"
 
 namespace {
 
@@ -37,17 +38,23 @@ u64 rate(u64 nodes, u64 us) {
 
 }  // namespace
 
-std::string Reporter::standard_figures(u8 depth, i32 score, bool white_to_move, const PvLine& line, u64 nodes) const {
+std::string Reporter::standard_figures(u8 depth, i32 score, bool white_to_move, const PvLine& line, u64 nodes,
+                                       u8 multipv, const unsigned* hashfull) const {
   const u64 us = static_cast<u64>(std::max<i64>(wall_time_us() - go_arrived_us_, 0));
-  std::string s = " depth " + std::to_string(depth) + " seldepth " + std::to_string(line.length) +
-                  standard_score_text(score, white_to_move, line.length) + " nodes " + std::to_string(nodes) + " nps " +
-                  std::to_string(rate(nodes, us)) + " time " + std::to_string(us / 1000) + " pv";
+  std::string s = " depth " + std::to_string(depth) + " seldepth " + std::to_string(line.length);
+  if (multipv) s += " multipv " + std::to_string(multipv);
+  s += standard_score_text(score, white_to_move, line.length) + " nodes " + std::to_string(nodes) + " nps " +
+       std::to_string(rate(nodes, us));
+  if (hashfull) s += " hashfull " + std::to_string(*hashfull);
+  s += " time " + std::to_string(us / 1000) + " pv";
   for (int p = 0; p < line.length; ++p) s += " " + move_text(line.moves[p]);
   return s;
 }
 
 void Reporter::current_move(Move m, u8 number, u8 depth) {
   if (out_.standard_uci()) {
+    // Only a search that has run a while says what it is on.
+    if (wall_time_us() - go_arrived_us_ < uci_params::CURRMOVE_AFTER_US) return;
     out_.line("info depth " + std::to_string(depth) + " currmove " + move_text(m) + " currmovenumber " +
               std::to_string(number));
     return;
@@ -93,11 +100,11 @@ void Reporter::root_move(Side root_side, const PvLine& line, u64 nodes, u8 depth
   std::fflush(stdout);
 }
 
-void Reporter::iteration(const IterationReport& r) {
+void Reporter::iteration(const IterationReport& r, unsigned hashfull) {
   const PvLine& line = r.line;
   const bool white = r.side_to_move == WHITE;
   if (out_.standard_uci()) {
-    out_.line("info" + standard_figures(r.depth, r.score, white, line, r.nodes));
+    out_.line("info" + standard_figures(r.depth, r.score, white, line, r.go_nodes, r.multipv, &hashfull));
     return;
   }
   // Whole microseconds; 64-bit, so that a long analysis never prints a negative count.
@@ -109,8 +116,10 @@ void Reporter::iteration(const IterationReport& r) {
   out_.write(s + "\n");
 }
 
-std::string Reporter::best_move_line(const Move* move) {
-  return "bestmove " + (move ? move_text(*move) : std::string("0000"));
+std::string Reporter::best_move_line(const Move* move, const Move* reply) {
+  std::string line = "bestmove " + (move ? move_text(*move) : std::string("0000"));
+  if (move && reply) line += " ponder " + move_text(*reply);
+  return line;
 }
 
 void Reporter::best_move(const Move* move) { out_.line(best_move_line(move)); }

@@ -19,10 +19,12 @@ class Reporter {
 
   void current_move(Move move, u8 number, u8 depth);
   void root_move(Side root_side, const PvLine& line, u64 nodes, u8 depth, i32 score);
-  void iteration(const IterationReport& report);
-  // "bestmove" with the given move, or the null move "0000" when there is none.
+  // hashfull: the table's fill in permille, written by the standard mode.
+  void iteration(const IterationReport& report, unsigned hashfull);
+  // "bestmove" with the given move, or the null move "0000" when there is
+  // none; with reply (the standard mode) " ponder" and that move.
   void best_move(const Move* move);
-  static std::string best_move_line(const Move* move);
+  static std::string best_move_line(const Move* move, const Move* reply = nullptr);
 
   // Kept for the whole process: a root-move line repeating the last score
   // (and depth) is suppressed.
@@ -30,8 +32,9 @@ class Reporter {
   u8 last_report_depth = 0;
 
  private:
-  // " depth D seldepth S score ... nodes N nps R time T pv ..." of the standard mode.
-  std::string standard_figures(u8 depth, i32 score, bool white_to_move, const PvLine& line, u64 nodes) const;
+  // " depth D seldepth S [multipv M] score ... nodes N nps R [hashfull H] time T pv ..." of the standard mode.
+  std::string standard_figures(u8 depth, i32 score, bool white_to_move, const PvLine& line, u64 nodes, u8 multipv = 0,
+                               const unsigned* hashfull = nullptr) const;
 
   const Output& out_;
   i64 go_arrived_us_ = 0;

@@ -30,6 +30,8 @@ class TestHost final : public SearchHost {
     i32 score;
     u64 nodes;
     std::string pv;
+    u64 go_nodes;
+    u8 multipv;
   };
 
   // The processor clock stands still (no time limit is ever reached); the
@@ -45,17 +47,21 @@ class TestHost final : public SearchHost {
   void search_started() override {}
   void search_finished() override {}
   void current_move(Move, u8, u8) override {}
-  void root_move(Side, const PvLine&, u64, u64, u8, i32) override {}
+  void root_move(Side, const PvLine&, u64, u64, u64, u8, i32, u8) override {}
   void iteration(const IterationReport& r) override {
     std::string pv;
     for (int p = 0; p < r.line.length; ++p) pv += (p ? " " : "") + move_text(r.line.moves[p]);
-    iterations.push_back({r.depth, r.score, r.nodes, pv});
+    iterations.push_back({r.depth, r.score, r.nodes, pv, r.go_nodes, r.multipv});
   }
-  void best_move(const Move* move) override { best = move ? move_text(*move) : "0000"; }
+  void best_move(const Move* move, const Move* reply) override {
+    best = move ? move_text(*move) : "0000";
+    ponder = reply ? move_text(*reply) : "";
+  }
   void diagnostic(std::string_view text) override { diagnostics += text; }
 
   std::vector<Iteration> iterations;
-  std::string best;  // the last bestmove, "0000" for none
+  std::string best;    // the last bestmove, "0000" for none
+  std::string ponder;  // the reply its line expects, if any
   std::string diagnostics;
 };
 
