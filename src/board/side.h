@@ -21,6 +21,9 @@ template <> struct SideTraits<WHITE> {
   static constexpr int king_home = 4;
   static constexpr int castle_long_to = 2, castle_short_to = 6;
   static constexpr int back_rank = 0;
+  // The colour as the engine's messages write it: "the white king", "White to move".
+  static constexpr const char* colour_text = "white";
+  static constexpr const char* side_text = "White";
   // The square a White square stands for on this side's half (g1 stays g1).
   static constexpr int relative(int white_square) { return white_square; }
 
@@ -45,6 +48,8 @@ template <> struct SideTraits<BLACK> {
   static constexpr int king_home = 60;
   static constexpr int castle_long_to = 58, castle_short_to = 62;
   static constexpr int back_rank = 7;
+  static constexpr const char* colour_text = "black";
+  static constexpr const char* side_text = "Black";
   static constexpr int relative(int white_square) { return white_square ^ 56; }  // g1 -> g8
 
   template <class B> static auto& all(B& b) { return b.all_black_piece; }
