@@ -88,7 +88,8 @@ template <Side S> i32 root_search(SearchContext& ctx, u8 depth) {
   if (legal_found) {
     if (changed) ctx.pv.restore_pv(local);
     // A further line's best is not the position's: only the first line stores.
-    if (root.excluded_count == 0) search_detail::store(ctx, root.root_key, best_move, best, HASH_TYPE_NO_RAISE, 0, depth);
+    if (root.excluded_count == 0)
+      search_detail::store(ctx, root.root_key, best_move, best, HASH_TYPE_NO_RAISE, 0, depth);
     return best;
   }
   const i32 score = king_in_check<S>(pos) ? Mover::mated(0) : 0;
@@ -268,8 +269,8 @@ void iterative_deepening(SearchContext& ctx, const SearchLimits& limits) {
     if (lines > 1 && first_completed) {
       for (unsigned r = 0; r < found; ++r) {
         const PvLine& line = ctx.ranked_lines[r];
-        ctx.host.iteration(
-            {depth, line.score_move, side, root.root_nodes + control.nodes, t, line, go_nodes(ctx), static_cast<u8>(r + 1)});
+        ctx.host.iteration({depth, line.score_move, side, root.root_nodes + control.nodes, t, line, go_nodes(ctx),
+                            static_cast<u8>(r + 1)});
       }
     } else {
       ctx.host.iteration({depth, score, side, root.root_nodes + control.nodes, t, ctx.pv.best(), go_nodes(ctx),

@@ -69,8 +69,7 @@ void Engine::terminate(std::string_view message) {
 }
 
 void Engine::run_line(const std::string& line) {
-  if (out_.standard_uci())
-    try {
+  if (out_.standard_uci()) try {
       standard_line(line);
     } catch (const TableFatal& fatal) {
       out_.message(std::string(fatal.message) + "\n");
@@ -136,9 +135,7 @@ void Engine::dispatch(Command command, const std::string& line) {
       break;
     case Command::GO: go_command(line); break;
     case Command::QUIT: table_.free_hash(); std::exit(1);
-    case Command::UNKNOWN:
-      out_.message("WARNING ! Unknown command\n");
-      break;
+    case Command::UNKNOWN: out_.message("WARNING ! Unknown command\n"); break;
   }
 }
 

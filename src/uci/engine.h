@@ -28,8 +28,7 @@ Command classify_command(const std::string& line);
 i32 parse_hash_option(const std::string& line);
 
 // What the standard mode says of a line longer than the input buffer.
-inline constexpr std::string_view TOO_LONG_MESSAGE =
-    "line longer than 65533 characters: it is ignored up to its end\n";
+inline constexpr std::string_view TOO_LONG_MESSAGE = "line longer than 65533 characters: it is ignored up to its end\n";
 
 // The name line of the standard-UCI mode, written before any command.
 inline constexpr std::string_view ENGINE_NAME_LINE = "Zelkor_j4_2_Beta_16_1_2011_JA by Pelloran Tamisk";

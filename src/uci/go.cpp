@@ -87,8 +87,8 @@ SearchLimits compute_time_budget(const GoParams& p, Side side_to_move, u16 half_
 
 namespace {
 
-constexpr std::string_view GO_WORDS[] = {"searchmoves", "ponder", "wtime", "btime",    "winc",    "binc",
-                                         "movestogo",   "depth",  "nodes", "mate",     "movetime", "infinite"};
+constexpr std::string_view GO_WORDS[] = {"searchmoves", "ponder", "wtime", "btime", "winc",     "binc",
+                                         "movestogo",   "depth",  "nodes", "mate",  "movetime", "infinite"};
 
 bool is_go_word(std::string_view w) {
   for (const std::string_view g : GO_WORDS)
@@ -184,7 +184,8 @@ SearchLimits standard_limits(const StandardGo& go, Side side_to_move, u16 half_m
     return limits;
   }
   if (own) {
-    const ClockBudget b = clock_budget(milliseconds_to_seconds(*own), milliseconds_to_seconds(white ? go.winc.value_or(0) : go.binc.value_or(0)),
+    const ClockBudget b = clock_budget(milliseconds_to_seconds(*own),
+                                       milliseconds_to_seconds(white ? go.winc.value_or(0) : go.binc.value_or(0)),
                                        half_moves, go.movestogo);
     limits.iteration_limit = b.iteration_limit;
     limits.deadline = b.deadline;

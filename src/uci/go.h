@@ -34,7 +34,7 @@ struct StandardGo {
   std::optional<i32> wtime, btime, winc, binc, movestogo, depth, nodes, mate, movetime;
   bool infinite = false;
   bool ponder = false;
-  bool searchmoves = false;              // the word was given
+  bool searchmoves = false;             // the word was given
   std::vector<std::string> root_moves;  // the words after it, up to the next keyword
   std::string complaint;                // what could not be used, empty when all could
 };

@@ -8,10 +8,10 @@ namespace {
 TEST(Options, ListedAsTheProtocolWritesThem) {
   std::vector<std::string> lines;
   for (const OptionSpec& o : STANDARD_OPTIONS) lines.push_back(option_line(o));
-  EXPECT_EQ(lines, (std::vector<std::string>{"option name Hash type spin default 1 min 1 max 1024",
-                                             "option name Ponder type check default false",
-                                             "option name MultiPV type spin default 1 min 1 max 64",
-                                             "option name Clear Hash type button"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{
+                "option name Hash type spin default 1 min 1 max 1024", "option name Ponder type check default false",
+                "option name MultiPV type spin default 1 min 1 max 64", "option name Clear Hash type button"}));
 }
 
 TEST(Options, EveryValueChecked) {
@@ -26,12 +26,14 @@ TEST(Options, EveryValueChecked) {
   } cases[] = {
       {"setoption name Hash value 64", OptionId::HASH, 64, "", ""},
       {"setoption  name\thash   value 64", OptionId::HASH, 64, "", ""},  // any blanks, any case
-      {"setoption name Hash value 0", OptionId::HASH, 1, "", "option Hash: 0 lies outside 1 to 1024, so it is set to 1"},
-      {"setoption name Hash value -1", OptionId::HASH, 1, "", "option Hash: -1 lies outside 1 to 1024, so it is set to 1"},
+      {"setoption name Hash value 0", OptionId::HASH, 1, "",
+       "option Hash: 0 lies outside 1 to 1024, so it is set to 1"},
+      {"setoption name Hash value -1", OptionId::HASH, 1, "",
+       "option Hash: -1 lies outside 1 to 1024, so it is set to 1"},
       {"setoption name Hash value 65536", OptionId::HASH, 1024, "",
        "option Hash: 65536 lies outside 1 to 1024, so it is set to 1024"},
-      {"setoption name Hash value abc", OptionId::HASH, 0, "option Hash takes a whole number, not \"abc\": the value stays 16",
-       ""},
+      {"setoption name Hash value abc", OptionId::HASH, 0,
+       "option Hash takes a whole number, not \"abc\": the value stays 16", ""},
       {"setoption name Hash", OptionId::HASH, 0, "option Hash takes a whole number, not \"\": the value stays 16", ""},
       {"setoption name MultiPV value 65", OptionId::MULTI_PV, 64, "",
        "option MultiPV: 65 lies outside 1 to 64, so it is set to 64"},

@@ -157,7 +157,7 @@ TEST(ReportIteration, LineTextsAndMateResult) {
   };
   for (const auto& c : cases) {
     const std::string out = written([&](Reporter& r) {
-      r.iteration({c.depth, c.score, c.side_to_move, c.nodes, c.seconds, c.line});
+      r.iteration({c.depth, c.score, c.side_to_move, c.nodes, c.seconds, c.line}, 0);
     });
     EXPECT_EQ(out, c.expected);
     // The driver ends its deepening on a mate score.
@@ -172,7 +172,7 @@ TEST(ReportIteration, NpsAtTheTimeFloorIsTheSameInEveryBuild) {
   for (const auto& [nodes, nps] :
        {std::pair<u64, const char*>{1, "100"}, {20, "2000"}, {3000000000ULL, "300000000000"}}) {
     const PvLine line = line_of({}, 0);
-    const std::string out = written([&](Reporter& r) { r.iteration({1, 0, WHITE, nodes, 0.01, line}); });
+    const std::string out = written([&](Reporter& r) { r.iteration({1, 0, WHITE, nodes, 0.01, line}, 0); });
     EXPECT_EQ(out.substr(0, out.find(" depth")), std::string("info  nps ") + nps);
   }
 }

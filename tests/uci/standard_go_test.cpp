@@ -89,8 +89,7 @@ TEST(StandardGo, ClocksAsTheDefaultRuleReadsThem) {
   const SearchLimits a = standard_limits(read_standard_go("go wtime 60000 btime 60000 winc 1000"), WHITE, 0, 0, note);
   ASSERT_TRUE(a.iteration_limit && a.deadline);
   EXPECT_NEAR(*a.iteration_limit, (60.0 / 80 + 1.0) / 3, 1e-9);
-  const SearchLimits b =
-      standard_limits(read_standard_go("go wtime 60000 btime 60000 movestogo 4"), WHITE, 0, 0, note);
+  const SearchLimits b = standard_limits(read_standard_go("go wtime 60000 btime 60000 movestogo 4"), WHITE, 0, 0, note);
   ASSERT_TRUE(b.iteration_limit);
   EXPECT_NEAR(*b.iteration_limit, 60.0 / 5 / 3, 1e-9);
   EXPECT_NEAR(*b.deadline, (60.0 - 0.15) / 4, 1e-9);
