@@ -1,5 +1,6 @@
 # Front door: `make` builds both programs, `make run` starts the engine,
-# `make test` installs what is missing and runs every test on both builds.
+# `make test` installs what is missing and runs every test on both builds,
+# `make check` runs the fast tier on the x86-64 build.
 .PHONY: all build64 build32 build-asan build-ubsan32 build-checked build-fuzz run test check deps deps-test clean format format-check
 
 JOBS ?= $(shell nproc)
@@ -48,6 +49,12 @@ run: build64
 
 test: all build-asan build-ubsan32 build-checked build-fuzz
 	@./tests/run_all.sh
+
+# The fast tier: build/ alone, then the layer and format checks, its unit
+# tests, the bench signature, the perft suite and the protocol transcripts
+# side by side (tests/check.sh), one summary line.
+check: deps-test
+	@./tests/check.sh
 
 # Every C++ file of the project in the style of .clang-format.
 FORMATTED = $(shell git ls-files 'src/*.h' 'src/*.cpp' 'tests/*.h' 'tests/*.cpp' 'tools/*.cpp' 'fuzz/*.cpp')
