@@ -61,8 +61,12 @@ TEST_F(DeadlineNodes, TheDriverKeepsADeadlineOfASecond) {
   std::filesystem::current_path(kept);
   std::filesystem::remove_all(dir);
   EXPECT_NE(out.find("bestmove "), std::string::npos);
+  // What a busy machine may add between the deadline and the return: the
+  // search reads the wall clock every few hundred nodes, so waiting for a
+  // processor is all. Without the deadline the search runs 8 s.
+  constexpr double kSchedulingTolerance = 0.5;
   EXPECT_GE(seconds, 1.0);
-  EXPECT_LT(seconds, 1.5) << out.substr(out.size() > 600 ? out.size() - 600 : 0);
+  EXPECT_LT(seconds, 1.0 + kSchedulingTolerance) << out.substr(out.size() > 600 ? out.size() - 600 : 0);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ const option = (name, fallback) => {
 const engine = path.resolve(args[0] ?? 'build/zelkor');
 const standard = flag('--standard-uci');
 const seconds = option('--seconds', 20);
+// A hang bound, no speed check: an answer this late (past a deadline) is none.
 const timeoutMs = option('--timeout', 10) * 1000;
 // What a busy machine may add to an answer time measured here: the engine
 // and this driver waiting for a processor, the pipes, the event loop. It
