@@ -139,8 +139,9 @@ void check_group(const std::vector<Node>& nodes) {
           for (const int start : {0, 1}) {
             frame.killer1 = k1;
             frame.killer2 = k2;
-            const std::vector<Move> staged = with_side(
-                node.pos.side_to_move(), [&](auto side) { return staged_order<side>(node.pos, frame, start, table, kKey); });
+            const std::vector<Move> staged = with_side(node.pos.side_to_move(), [&](auto side) {
+              return staged_order<side>(node.pos, frame, start, table, kKey);
+            });
             const std::vector<Move> reference = reference_order(node.full, k1, k2, start, table_move);
             ++combinations;
             if (staged == reference) continue;
