@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs every test suite against both builds (the layer and format checks, unit
 # tests of build/, build32/, the two sanitizer builds and the checked build,
-# the bench signature, perft, protocol and memory tests of both programs, the
-# games harness's own tests, a short fuzzing run) and closes with one line:
+# the bench signature, perft, protocol, command-line and memory tests of both
+# programs, make install with the manual page, the Debian packages with
+# lintian, the games harness's own tests, a short fuzzing run) and closes
+# with one line:
 # "N passed, N failed".
 set -u
 cd "$(dirname "$0")/.."
@@ -115,6 +117,7 @@ for build in build build32; do
 done
 for engine in build/zelkor build32/zelkor; do
   engine_tests tests/protocol/run.sh "$engine" protocol
+  engine_tests tests/command_line/run.sh "$engine" "command line"
   engine_tests tests/protocol/gui_sessions.sh "$engine" "GUI sessions"
   engine_tests tests/protocol/memory.sh "$engine" memory
   engine_tests tests/protocol/timed.sh "$engine" timed
@@ -124,6 +127,8 @@ for engine in build/zelkor build32/zelkor; do
   engine_tests tests/stress/run.sh "$engine" "stress (standard UCI)" --seconds "$stress_seconds" --standard-uci
 done
 engine_tests tests/cross_build/run.sh build cross-build
+engine_tests tests/install/run.sh "" "make install"
+engine_tests tests/packaging/run.sh "" "Debian package"
 fuzz_lines
 fuzz_commands
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the toolchain pieces that are missing: `install-deps.sh` for the
-# two builds, `install-deps.sh test` also for the sanitizer and fuzzing builds,
-# the format check and the games harness's own tests.
+# two builds, `install-deps.sh deb` also for the Debian packages,
+# `install-deps.sh test` also for the sanitizer and fuzzing builds, the format
+# check, the games harness's own tests and the package and manual page checks.
 set -e
 need=""
 probe=$(mktemp -d)
@@ -18,6 +19,16 @@ if [ "${1:-}" = test ]; then
   if ! g++ -m32 -fsanitize=undefined "$probe/p.cpp" -o "$probe/p" 2>/dev/null; then need="$need lib32ubsan1"; fi
   command -v clang-format >/dev/null 2>&1 || need="$need clang-format"
   command -v npm >/dev/null 2>&1 || need="$need npm"
+fi
+# The packages (make deb) and their checks: dpkg-shlibdeps, lintian, and
+# groff and man for the manual page.
+if [ "${1:-}" = test ] || [ "${1:-}" = deb ]; then
+  command -v dpkg-shlibdeps >/dev/null 2>&1 || need="$need dpkg-dev"
+fi
+if [ "${1:-}" = test ]; then
+  command -v lintian >/dev/null 2>&1 || need="$need lintian"
+  command -v groff >/dev/null 2>&1 || need="$need groff-base"
+  command -v man >/dev/null 2>&1 || need="$need man-db"
 fi
 rm -rf "$probe"
 [ -z "$need" ] && exit 0

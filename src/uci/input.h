@@ -44,8 +44,6 @@ class LineReader {
     return true;
   }
 
-  bool failed() const { return failed_; }
-
  private:
   bool failed_ = false;
 };

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The bench signature: the total node count of the fixed searches of
-# zelkor-bench, pinned in ./signature. Every build must reproduce it.
+# `zelkor bench`, pinned in ./signature. Every build must reproduce it.
 #
 #   run.sh [--update] BUILD_DIR
 #
@@ -12,11 +12,11 @@ update=0
 if [ "${1:-}" = --update ]; then update=1; shift; fi
 [ $# = 1 ] || { echo "usage: $0 [--update] BUILD_DIR" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
-bench="$1/zelkor-bench"
+bench="$1/zelkor"
 [ -x "$bench" ] || { echo "no bench program at $bench" >&2; exit 2; }
 want=$(tr -d ' \n' < "$here/signature")
-out=$("$bench") ; status=$?
-got=$(printf '%s\n' "$out" | sed -n 's/^signature (total nodes): //p')
+out=$("$bench" bench) ; status=$?
+got=$(printf '%s\n' "$out" | sed -n 's/^Nodes searched: //p')
 printf '%s\n' "$out" | tail -2
 if [ $update = 1 ]; then
   if [ "$status" != 0 ] || [ -z "$got" ]; then

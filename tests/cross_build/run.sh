@@ -97,22 +97,22 @@ done < "$here/positions.txt"
 
 # Benchmarks: everything but the times must agree.
 bench_figures() {
-  "$1/zelkor-bench" > "$2" || return 1
+  "$1/zelkor" bench > "$2" || return 1
   # Columns 45 to 53 hold the time of a position.
-  grep -v '^time:' "$2" | cut -c1-44,54-
+  grep -v '^Total time\|^Nodes/second' "$2" | cut -c1-44,54-
 }
-if [ -x "$dir64/zelkor-bench" ] && [ -x "$dir32/zelkor-bench" ]; then
+if [ -x "$dir64/zelkor" ] && [ -x "$dir32/zelkor" ]; then
   if bench_figures "$dir64" "$work/bench.64" > "$work/bench.64.figures" &&
     bench_figures "$dir32" "$work/bench.32" > "$work/bench.32.figures" &&
     cmp -s "$work/bench.64.figures" "$work/bench.32.figures"; then
     passed=$((passed + 1))
-    echo "ok      bench: $(grep '^signature' "$work/bench.64")"
+    echo "ok      bench: $(grep '^Nodes searched' "$work/bench.64")"
   else
     fail "bench: the builds disagree or a benchmark failed"
     diff "$work/bench.64.figures" "$work/bench.32.figures" | head -10 | sed 's/^/        /'
   fi
 else
-  fail "bench: zelkor-bench missing in $dir64 or $dir32"
+  fail "bench: zelkor missing in $dir64 or $dir32"
 fi
 
 echo "cross-build comparison of $dir64 and $dir32: $passed ok, $failed failing"

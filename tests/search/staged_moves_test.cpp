@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../support/board_support.h"
+#include "../support/movegen_support.h"
 #include "../support/ordering_reference.h"
 #include "hash/hash_table.h"
 #include "search/ordering.h"
@@ -101,11 +102,11 @@ std::vector<Move> candidates(const Node& node, const std::vector<Node>& nodes) {
 
 // The order the staged list gives, driven as the main search drives it.
 template <Side S>
-std::vector<Move> staged_order(const Position& pos, const PlyFrame& frame, int start, const Hash& table, u64 key) {
+std::vector<Move> staged_order(const Position& pos, const PlyFrame& frame, const Hash& table, u64 key) {
   MoveList list;
   std::fill(std::begin(list.move), std::end(list.move), Move{0xFFFFFF});  // what an earlier node left
   StagedMoves<S> moves(list, pos);
-  moves.killers_to_front(frame, start);
+  moves.killers_to_front(frame);
   moves.table_move_to_front(table, key);
   const Move first = moves.first();
   std::vector<Move> order;
@@ -120,8 +121,8 @@ std::string texts_of(const std::vector<Move>& moves) {
   return out;
 }
 
-// Every combination of two killers, a start of 0 or 1 and a table move over
-// the candidates of every node of a group.
+// Every combination of two killers and a table move over the candidates of
+// every node of a group.
 void check_group(const std::vector<Node>& nodes) {
   Hash table;
   table.init_hash();
@@ -135,24 +136,21 @@ void check_group(const std::vector<Node>& nodes) {
       table.store_move(kKey, table_move, 0, 1);
       ASSERT_EQ(table.probe_move(kKey), table_move);
       for (const Move k1 : moves)
-        for (const Move k2 : moves)
-          for (const int start : {0, 1}) {
-            frame.killer1 = k1;
-            frame.killer2 = k2;
-            const std::vector<Move> staged = with_side(node.pos.side_to_move(), [&](auto side) {
-              return staged_order<side>(node.pos, frame, start, table, kKey);
-            });
-            const std::vector<Move> reference = reference_order(node.full, k1, k2, start, table_move);
-            ++combinations;
-            if (staged == reference) continue;
-            ADD_FAILURE() << node.fen << "\n  killers " << texts_of({k1, k2}) << "start " << start << ", table move "
-                          << texts_of({table_move}) << "\n  staged:    " << texts_of(staged)
-                          << "\n  reference: " << texts_of(reference);
-            if (++failures == 5) return;
-          }
+        for (const Move k2 : moves) {
+          frame.killer1 = k1;
+          frame.killer2 = k2;
+          const std::vector<Move> staged = with_side(
+              node.pos.side_to_move(), [&](auto side) { return staged_order<side>(node.pos, frame, table, kKey); });
+          const std::vector<Move> reference = reference_order(node.full, k1, k2, table_move);
+          ++combinations;
+          if (staged == reference) continue;
+          ADD_FAILURE() << node.fen << "\n  killers " << texts_of({k1, k2}) << "table move " << texts_of({table_move})
+                        << "\n  staged:    " << texts_of(staged) << "\n  reference: " << texts_of(reference);
+          if (++failures == 5) return;
+        }
     }
   }
-  EXPECT_GT(combinations, 20000);
+  EXPECT_GT(combinations, 10000);
 }
 
 TEST(StagedMoves, TheOrderOfTheFullListOverTheSuite) { check_group(suite_nodes(false)); }
