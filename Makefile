@@ -1,9 +1,11 @@
 # Front door: `make` builds both programs, `make run` starts the engine,
-# `make test` installs what is missing and runs every test on both builds.
-.PHONY: all build64 build32 build-asan build-checked build-fuzz run test deps deps-test clean format format-check
+# `make test` installs what is missing and runs every test on both builds,
+# `make check` runs the fast tier on the x86-64 build.
+.PHONY: all build64 build32 build-asan build-ubsan32 build-checked build-fuzz run test check deps deps-test clean format format-check
 
 JOBS ?= $(shell nproc)
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g
+SANITIZE_UB := -fsanitize=undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g
 # Warnings fail the build (-Wall -Wextra -Wshadow); WERROR=OFF to look past them.
 WERROR ?= ON
 SETTINGS = -DZELKOR_WERROR=$(WERROR) -DZELKOR_CHECKED=OFF
@@ -25,6 +27,12 @@ build-asan: deps-test
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=$(SANITIZE)" -DZELKOR_TESTS=ON -DZELKOR_FUZZ=OFF $(SETTINGS) >/dev/null
 	cmake --build build-asan -j $(JOBS) --target zelkor-tests
 
+# The unit tests of the 32-bit build under UndefinedBehaviorSanitizer: the
+# code that only that build compiles gets a sanitizer run too.
+build-ubsan32: deps-test
+	cmake -S . -B build-ubsan32 -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=-m32 $(SANITIZE_UB)" -DZELKOR_TESTS=ON -DZELKOR_FUZZ=OFF $(SETTINGS) >/dev/null
+	cmake --build build-ubsan32 -j $(JOBS) --target zelkor-tests
+
 # The unit tests with assertions on: the position's consistency after every
 # make and unmake, the bounds of the per-ply tables.
 build-checked: deps-test
@@ -39,8 +47,14 @@ build-fuzz: deps-test
 run: build64
 	./build/zelkor
 
-test: all build-asan build-checked build-fuzz
+test: all build-asan build-ubsan32 build-checked build-fuzz
 	@./tests/run_all.sh
+
+# The fast tier: build/ alone, then the layer and format checks, its unit
+# tests, the bench signature, the perft suite and the protocol transcripts
+# side by side (tests/check.sh), one summary line.
+check: deps-test
+	@./tests/check.sh
 
 # Every C++ file of the project in the style of .clang-format.
 FORMATTED = $(shell git ls-files 'src/*.h' 'src/*.cpp' 'tests/*.h' 'tests/*.cpp' 'tools/*.cpp' 'fuzz/*.cpp')
@@ -56,7 +70,7 @@ deps-test:
 	@./tools/install-deps.sh test
 
 clean:
-	rm -rf build build32 build-asan build-checked build-fuzz build-deb
+	rm -rf build build32 build-asan build-ubsan32 build-checked build-fuzz build-deb
 
 # `make games`: a match of ENGINE against OPP in tools/games (options in its README),
 # e.g. make games ENGINE=build/zelkor OPP=stockfish:1800 GAMES=40 TC=10+0.1

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs every test suite against both builds (the layer and format checks, unit
-# tests of build/, build32/, the sanitizer and the checked build, the bench
-# signature, perft, protocol, command-line and memory tests of both programs,
-# make install with the manual page, the Debian packages with lintian, the
-# games harness's own tests, a short fuzzing run) and closes with one line:
+# tests of build/, build32/, the two sanitizer builds and the checked build,
+# the bench signature, perft, protocol, command-line and memory tests of both
+# programs, make install with the manual page, the Debian packages with
+# lintian, the games harness's own tests, a short fuzzing run) and closes
+# with one line:
 # "N passed, N failed".
 set -u
 cd "$(dirname "$0")/.."
@@ -94,7 +95,8 @@ check() {  # label command...
 
 engine_tests tests/layers/run.sh "" layer
 check "format (clang-format)" make --no-print-directory format-check
-for unit in build/zelkor-tests build32/zelkor-tests build-asan/zelkor-tests build-checked/zelkor-tests; do
+for unit in build/zelkor-tests build32/zelkor-tests build-asan/zelkor-tests build-ubsan32/zelkor-tests \
+  build-checked/zelkor-tests; do
   unit_tests "$unit"
 done
 for build in build build32; do

@@ -16,6 +16,7 @@ if [ "${1:-}" = test ]; then
     need="$need clang libclang-rt-dev"
   fi
   if ! g++ -fsanitize=address,undefined "$probe/p.cpp" -o "$probe/p" 2>/dev/null; then need="$need libasan8 libubsan1"; fi
+  if ! g++ -m32 -fsanitize=undefined "$probe/p.cpp" -o "$probe/p" 2>/dev/null; then need="$need lib32ubsan1"; fi
   command -v clang-format >/dev/null 2>&1 || need="$need clang-format"
   command -v npm >/dev/null 2>&1 || need="$need npm"
 fi

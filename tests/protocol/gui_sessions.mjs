@@ -49,9 +49,15 @@ const { Chess } = createRequire(path.join(root, 'tools/games/package.json'))('ch
 
 const NAME_LINE = 'Zelkor_j4_2_Beta_16_1_2011_JA by Pelloran Tamisk';
 const ANALYSIS_MS = 400;
+// A "go movetime" is stopped this long after it went out only when its move
+// time is at least twice as long: the other half is the scheduling tolerance
+// that keeps the "stop" inside the search on a busy machine.
 const STOP_AFTER_MS = 150;
-const QUIET_MS = 30;
-const ANSWER_MS = 3000;     // uciok, readyok, the bestmove after stop (default mode: read within 1 s)
+const QUIET_MS = 30;         // pacing only: no check depends on an answer coming within it
+// The waits below fail a session. The engine's own bound is a second at most
+// (a waiting line is read within 1010 ms of the wall clock); the rest is the
+// scheduling tolerance of four sessions at once on a busy machine.
+const ANSWER_MS = 3000;     // uciok, readyok, the bestmove after stop
 const SEARCH_MS = 10000;    // a search with a limit
 const SESSION_MS = 20000;   // the whole session, then the engine is killed
 const CONCURRENCY = Math.max(1, Math.min(4, os.cpus().length - 1));

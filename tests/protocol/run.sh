@@ -3,19 +3,33 @@
 # engine in a fresh empty working directory and compares the bytes it writes
 # (nps figures masked) and its exit status with the recorded ones.
 #
-#   run.sh [--all] ENGINE [NAME...]
+#   run.sh [--all] [--update] ENGINE [NAME...]
 #
-# Cases are cases/NAME.{in,out,status} and reference/NAME.{in,out} (status
-# 0); standard/NAME.{in,out,status} run with --standard-uci, their `time`
-# figures masked as well. Cases listed in ./pending are skipped unless --all is given. NAMEs,
-# such as cases/quit or reference/startpos-depth7, restrict the run.
+# Cases are cases/NAME.{in,out,status}, the rows of the tables
+# cases/TABLE.table (each row a case cases/TABLE-NAME; table.awk reads them)
+# and reference/NAME.{in,out} (status 0); standard/NAME.{in,out,status} run
+# with --standard-uci, their `time` figures masked as well. Cases listed in
+# ./pending are skipped unless --all is given. NAMEs, such as cases/quit or
+# reference/startpos-depth7, restrict the run.
+#
+# --update rewrites the recorded output and status of every case whose run
+# differs from them with what ENGINE did, then shows the git diff of the
+# rewritten files: a deliberate change of behaviour is one command and one
+# reviewed diff.
 set -u
 export LC_ALL=C
 
-run_pending=0
-if [ "${1:-}" = "--all" ]; then run_pending=1; shift; fi
+run_pending=0 update=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --all) run_pending=1 ;;
+    --update) update=1 ;;
+    *) break ;;
+  esac
+  shift
+done
 if [ $# -lt 1 ]; then
-  echo "usage: $0 [--all] ENGINE [NAME...]" >&2
+  echo "usage: $0 [--all] [--update] ENGINE [NAME...]" >&2
   exit 2
 fi
 engine=$(realpath "$1")
@@ -26,6 +40,20 @@ here=$(cd "$(dirname "$0")" && pwd)
 case_timeout=${PROTOCOL_TIMEOUT:-300}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# The tables' rows as case files under $work/tables/cases, and for each case
+# the table it came from.
+declare -A table_of=()
+mkdir -p "$work/tables/cases"
+for table in "$here"/cases/*.table; do
+  [ -e "$table" ] || continue
+  prefix="$(basename "$table" .table)-"
+  awk -v dir="$work/tables/cases" -v prefix="$prefix" -f "$here/table.awk" "$table" || exit 2
+  for input in "$work/tables/cases/$prefix"*.in; do
+    [ -e "$input" ] || continue
+    table_of["$(basename "$input" .in)"]=$table
+  done
+done
 
 is_pending() {
   grep -v '^#' "$here/pending" 2>/dev/null | grep -qxF "$1"
@@ -38,9 +66,35 @@ wanted() {
   return 1
 }
 
+# Records what the engine did as case base's expected output and status:
+# the case's files, or its row of the table it came from.
+rewrite() {  # base status
+  local base=$1 status=$2 name table
+  name=$(basename "$base")
+  if [ -n "$(tail -c1 "$work/actual")" ]; then
+    echo "        not rewritten: the output's last line has no newline" >&2
+    return 1
+  fi
+  table=${table_of[$name]:-}
+  if [ -n "$table" ]; then
+    awk -v row="${name#"$(basename "$table" .table)-"}" -v actual="$work/actual" -v status="$status" \
+      -f "$here/table.awk" "$table" > "$work/table" || return 1
+    cat "$work/table" > "$table"
+    rewritten+=("$table")
+    return 0
+  fi
+  cp "$work/actual" "$base.out"
+  rewritten+=("$base.out")
+  if [ -f "$base.status" ] || [ "$status" != 0 ]; then
+    echo "$status" > "$base.status"
+    rewritten+=("$base.status")
+  fi
+}
+
 selected=("$@")
-passed=0 failed=0 pending=0
-for input in "$here"/cases/*.in "$here"/reference/*.in "$here"/standard/*.in; do
+rewritten=()
+passed=0 failed=0 pending=0 updated=0
+for input in "$here"/cases/*.in "$work"/tables/cases/*.in "$here"/reference/*.in "$here"/standard/*.in; do
   [ -e "$input" ] || continue
   base=${input%.in}
   name="$(basename "$(dirname "$input")")/$(basename "$base")"
@@ -64,7 +118,18 @@ for input in "$here"/cases/*.in "$here"/reference/*.in "$here"/standard/*.in; do
 
   if cmp -s "$work/actual" "$base.out" && [ "$status" = "$expected_status" ]; then
     passed=$((passed + 1))
-    echo "ok      $name"
+    [ $update -eq 1 ] || echo "ok      $name"
+  elif [ $update -eq 1 ]; then
+    if rewrite "$base" "$status"; then
+      updated=$((updated + 1))
+      what="output"
+      [ "$status" = "$expected_status" ] || what="exit status $status (recorded $expected_status)"
+      cmp -s "$work/actual" "$base.out" || [ "$what" = output ] || what="output and $what"
+      echo "updated $name: $what"
+    else
+      failed=$((failed + 1))
+      echo "FAILED  $name: could not be rewritten"
+    fi
   else
     failed=$((failed + 1))
     echo "FAILED  $name: exit status $status (expected $expected_status)"
@@ -75,5 +140,16 @@ for input in "$here"/cases/*.in "$here"/reference/*.in "$here"/standard/*.in; do
   fi
 done
 
-echo "protocol tests of $engine: $passed ok, $failed failing, $pending pending"
+if [ $update -eq 1 ]; then
+  if [ ${#rewritten[@]} -gt 0 ]; then
+    # The diff of what was rewritten; a file new to git is listed by name.
+    mapfile -t files < <(printf '%s\n' "${rewritten[@]}" | sort -u)
+    git -C "$here" --no-pager diff --stat -- "${files[@]}"
+    git -C "$here" --no-pager diff -- "${files[@]}"
+    git -C "$here" ls-files --others --exclude-standard -- "${files[@]}" | sed 's/^/new file: /'
+  fi
+  echo "protocol transcripts of $engine: $passed unchanged, $updated rewritten, $failed failing, $pending pending"
+else
+  echo "protocol tests of $engine: $passed ok, $failed failing, $pending pending"
+fi
 [ $failed -eq 0 ]

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Timed protocol sessions: lines written to the real engine with delays in
 # between, and checks of properties (a legal bestmove, the wall-clock time
-# a move takes, the exit status) where exact bytes depend on timing.
+# a move takes, what the search decided, the exit status) where exact bytes
+# depend on timing.
 #
 #   timed.sh ENGINE
+#
+# A move's deadline comes from zelkor-go-limits beside ENGINE, the engine's
+# own reading of the "go" line.
 set -u
 export LC_ALL=C
 
@@ -13,6 +17,20 @@ if [ $# -ne 1 ]; then
 fi
 engine=$(realpath "$1")
 [ -x "$engine" ] || { echo "no engine at $engine" >&2; exit 2; }
+limits_tool=$(dirname "$engine")/zelkor-go-limits
+[ -x "$limits_tool" ] || { echo "no $limits_tool beside the engine" >&2; exit 2; }
+
+# Every wall-clock check is the engine's own bound plus this: what a busy
+# machine may add to a time measured here (the engine and this script
+# waiting for a processor, the pipe, the 5 ms polling of the output). The
+# faults these checks are for (a stop read only when an iteration ends, a
+# deadline the capture search does not look at) cost whole seconds.
+SCHEDULING_TOLERANCE_MS=250
+# The engine's bound for reading a waiting line: it looks at the input on
+# the wall clock every INPUT_CHECK_US and reads a line left waiting
+# INPUT_GRACE_US (src/search/params.h), whatever the search is doing.
+READ_BOUND_MS=1010
+read_limit_ms=$((READ_BOUND_MS + SCHEDULING_TOLERANCE_MS))
 
 work=$(mktemp -d)
 trap 'exec 3>&- 2>/dev/null; rm -rf "$work"' EXIT
@@ -79,6 +97,19 @@ bestmove_legal() {
   [ -n "$best" ] && grep -q "^info currmove $best currmovenumber [0-9]* depth 1\$" "$session/out"
 }
 
+# The deadline in whole ms (rounded up) that the engine gives GO-LINE with
+# SIDE to move after a "position" command of no moves.
+deadline_ms() {  # side go-line
+  "$limits_tool" "$1" 0 $2 | awk '{ for (i = 1; i < NF; i++) if ($i == "deadline-ms") d = $(i + 1) }
+    END { if (d == "" || d == "none") exit 1; printf "%d\n", d == int(d) ? d : int(d) + 1 }'
+}
+
+# The search stopped after its first iteration: no line of a later depth.
+first_iteration_only() {
+  grep -q '^info  nps [0-9]* depth 1 ' "$session/out" &&
+    ! grep -q '^info .* depth \([2-9]\|[1-9][0-9]\) ' "$session/out"
+}
+
 # After a stop no further root move is announced and no iteration starts:
 # the last currmove line is directly followed by the iteration line of its
 # depth, then the bestmove, which plays the first move of that line.
@@ -108,7 +139,7 @@ check "quit during go infinite: status 1" status_is 1
 check "quit during go infinite: message is the last line" \
   [ "$(tail -1 "$session/out")" = "Zelkor: quit command. I am terminated." ]
 check "quit during go infinite: no bestmove" [ "$(count_lines '^bestmove')" = 0 ]
-check "quit during go infinite: ends within a second (${took} ms)" [ "$took" -lt 1000 ]
+check "quit during go infinite: ends in ${took} ms, under $read_limit_ms ms" [ "$took" -lt $read_limit_ms ]
 
 # --- "stop" during "go infinite": the iteration under way ends and a legal
 # move follows; "isready" sent during the search is swallowed for good, and
@@ -128,7 +159,7 @@ sleep 0.1
 send isready
 wait_for '^readyok' 5
 finish
-check "stop during go infinite: bestmove within a second (${took} ms)" [ "$took" -lt 1000 ]
+check "stop during go infinite: bestmove in ${took} ms, under $read_limit_ms ms" [ "$took" -lt $read_limit_ms ]
 check "stop during go infinite: bestmove is a legal root move" bestmove_legal
 check "stop during go infinite: no new root move or iteration after the stop" stop_ends_iteration
 check "isready during a search: never answered" [ "$(count_lines '^readyok')" = 1 ]
@@ -144,45 +175,50 @@ send "go infinite"
 sent=$(now_ms)
 finish
 took=$(($(now_ms) - sent))
-check "go infinite then end of input: status 0 within 10 s (${took} ms)" \
-  eval 'status_is 0 && [ "$took" -lt 10000 ]'
+check "go infinite then end of input: status 0 in ${took} ms, under $read_limit_ms ms" \
+  eval 'status_is 0 && [ "$took" -lt $read_limit_ms ]'
 check "go infinite then end of input: legal bestmove" bestmove_legal
 
-# --- Searches under a clock answer inside the clock, on the wall clock.
-# clock_session NAME POSITION GO-LINE LIMIT-MS
+# --- Searches under a clock or a move time answer by their deadline, on
+# the wall clock; a deadline of 0 (a clock at or under its reserve) lets the
+# search finish its first iteration only.
+# clock_session NAME SIDE POSITION GO-LINE
 clock_session() {
-  start "$1"
+  local name=$1 side=$2 position=$3 go=$4 deadline limit sent took
+  deadline=$(deadline_ms "$side" "$go") || { check "$go: a deadline from $limits_tool" false; return; }
+  limit=$((deadline + SCHEDULING_TOLERANCE_MS))
+  start "$name"
   send uci
-  send "position fen $2"
+  send "position fen $position"
   send isready
   wait_for '^readyok' 5
-  local sent took
   sent=$(now_ms)
-  send "$3"
+  send "$go"
   wait_for '^bestmove' 30
   took=$(($(now_ms) - sent))
   finish
-  check "$3: answered in ${took} ms, under $4 ms" [ "$took" -lt "$4" ]
-  check "$3: legal bestmove, no diagnostics" eval 'bestmove_legal && no_diagnostics'
+  check "$go: answered in ${took} ms, under $limit ms (deadline $deadline ms)" [ "$took" -lt "$limit" ]
+  [ "$deadline" = 0 ] && check "$go: stopped after the first iteration" first_iteration_only
+  check "$go: legal bestmove, no diagnostics" eval 'bestmove_legal && no_diagnostics'
 }
-clock_session wtime-1000 "$KIWIPETE" "go wtime 1000 winc 0 btime 1000 binc 0" 1000
-clock_session wtime-1000-inc "$KIWIPETE" "go wtime 1000 winc 1000 btime 1000 binc 1000" 1000
-clock_session wtime-100-inc "$KIWIPETE" "go wtime 100 winc 2000 btime 100 binc 2000" 100
-# Under 50 ms left: depth 1 only.
-clock_session wtime-40 "$KIWIPETE" "go wtime 40 btime 40" 40
-clock_session btime-1000 "$MIDDLEGAME_BLACK" "go wtime 60000 btime 1000" 1000
-clock_session btime-3000 "$MIDDLEGAME_BLACK" "go btime 3000 wtime 3000 movestogo 40" 3000
+clock_session wtime-1000 w "$KIWIPETE" "go wtime 1000 winc 0 btime 1000 binc 0"
+clock_session wtime-1000-inc w "$KIWIPETE" "go wtime 1000 winc 1000 btime 1000 binc 1000"
+# At or under the reserve of 150 ms: the first iteration only, whatever the increment.
+clock_session wtime-100-inc w "$KIWIPETE" "go wtime 100 winc 2000 btime 100 binc 2000"
+clock_session wtime-40 w "$KIWIPETE" "go wtime 40 btime 40"
+clock_session btime-1000 b "$MIDDLEGAME_BLACK" "go wtime 60000 btime 1000"
+clock_session btime-3000 b "$MIDDLEGAME_BLACK" "go btime 3000 wtime 3000 movestogo 40"
 # A move time is the length of the search, not a seventh of it.
-clock_session movetime-500 "$KIWIPETE" "go movetime 500" 650
+clock_session movetime-500 w "$KIWIPETE" "go movetime 500"
 
 # The deadline holds from the first node, inside the capture search too: a
 # move time or a clock is kept in positions whose first iteration explodes.
-clock_session movetime-nine-queens "$NINE_QUEENS" "go movetime 100" 300
-clock_session clock-nine-queens "$NINE_QUEENS" "go wtime 1000 btime 1000" 300
-clock_session movetime-heavy "$HEAVY" "go movetime 100" 300
-clock_session clock-heavy "$HEAVY" "go wtime 1000 btime 1000" 300
+clock_session movetime-nine-queens w "$NINE_QUEENS" "go movetime 100"
+clock_session clock-nine-queens w "$NINE_QUEENS" "go wtime 1000 btime 1000"
+clock_session movetime-heavy w "$HEAVY" "go movetime 100"
+clock_session clock-heavy w "$HEAVY" "go wtime 1000 btime 1000"
 
-# "stop" and "quit" are read within a second (and a little) in every search.
+# "stop" and "quit" are read within the engine's reading bound in every search.
 # answer_session NAME POSITION SECONDS-BEFORE LINE
 answer_session() {
   start "$1"
@@ -200,7 +236,7 @@ answer_session() {
   fi
   took=$(($(now_ms) - sent))
   [ "$4" = quit ] || finish
-  check "$4 after go infinite, $1: answered in ${took} ms, under 1200 ms" [ "$took" -lt 1200 ]
+  check "$4 after go infinite, $1: answered in ${took} ms, under $read_limit_ms ms" [ "$took" -lt $read_limit_ms ]
   [ "$4" = quit ] || check "$4 after go infinite, $1: legal bestmove, no diagnostics" \
     eval 'bestmove_legal && no_diagnostics'
 }

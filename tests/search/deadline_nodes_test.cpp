@@ -50,8 +50,12 @@ TEST_F(DeadlineNodes, TheDriverKeepsADeadlineOfASecond) {
   const double seconds = static_cast<double>(host.wall_time_us() - start) / 1e6;
 
   EXPECT_NE(host.best, "0000");
+  // What a busy machine may add between the deadline and the return: the
+  // search reads the wall clock every few hundred nodes, so waiting for a
+  // processor is all. Without the deadline the search runs 8 s.
+  constexpr double kSchedulingTolerance = 0.5;
   EXPECT_GE(seconds, 1.0);
-  EXPECT_LT(seconds, 1.5) << host.iterations.size() << " iterations";
+  EXPECT_LT(seconds, 1.0 + kSchedulingTolerance) << host.iterations.size() << " iterations";
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ const pairs = option('--pairs', 2000);
 const depth = option('--depth', 4);
 const infiniteSeconds = option('--infinite', 60);
 const rssSlackKb = option('--rss-slack', 1024);
+// A hang bound, no speed check: a search of depth 4 takes milliseconds.
 const timeoutSeconds = option('--timeout', 120);
 const hashMb = option('--hash', 0);
 let seed = option('--seed', 20240601) >>> 0;

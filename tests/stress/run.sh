@@ -2,9 +2,10 @@
 # Stress test of answer times (stress.mjs): random heavy, promotion-rich and
 # sparse positions searched under short move times, small clocks and
 # "go infinite" ended by "stop" or "quit" at random moments, in one engine
-# process. Fails on a late "stop" or "quit" (1.2 s; 100 ms with
-# --standard-uci), a timed search 200 ms past its deadline, an illegal
-# bestmove, a search with no bestmove or two.
+# process. Fails on a late "stop" or "quit" (1.26 s; 260 ms with
+# --standard-uci), a timed search 250 ms past its deadline (as the build's
+# zelkor-go-limits gives it), an illegal bestmove, a search with no bestmove
+# or two; stress.mjs states the scheduling tolerance in those figures.
 #
 #   run.sh [--full] ENGINE [--seconds N] [--standard-uci] [stress.mjs options]
 #

@@ -4,11 +4,12 @@
 // moments (a fresh process after each quit), until the time is up.
 //
 // A search fails when
-//   - "stop" (or "quit") is answered later than --stop-limit ms
-//     (1200, or 100 with --standard-uci),
-//   - a timed search answers more than --overrun-limit ms (200) after its
-//     deadline: the move time, or under the players' clocks
-//     min(20 x limit, (own - 150 ms) / 4), limit = (own / max(80 - half moves / 2, 20) + inc) / 3,
+//   - "stop" (or "quit") is answered later than --stop-limit ms (1260, or
+//     260 with --standard-uci: the engine's reading bound and the scheduling
+//     tolerance below),
+//   - a timed search answers more than --overrun-limit ms (the scheduling
+//     tolerance, 250) after its deadline, as zelkor-go-limits of the
+//     engine's build computes it from the go line (tools/go_limits.cpp),
 //   - its bestmove is not a legal move (chess.js referees), or "0000" with moves,
 //   - it gets no bestmove within --timeout s, or two,
 //   - --standard-uci and "go infinite" answers before "stop",
@@ -19,7 +20,7 @@
 //   node stress.mjs ENGINE [--seconds N] [--standard-uci] [--seed N] [--timeout S]
 //                          [--stop-limit MS] [--overrun-limit MS]
 //                          [--kinds heavy,promotion,sparse] [--verbose]
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -39,9 +40,20 @@ const option = (name, fallback) => {
 const engine = path.resolve(args[0] ?? 'build/zelkor');
 const standard = flag('--standard-uci');
 const seconds = option('--seconds', 20);
+// A hang bound, no speed check: an answer this late (past a deadline) is none.
 const timeoutMs = option('--timeout', 10) * 1000;
-const stopLimit = option('--stop-limit', standard ? 100 : 1200);
-const overrunLimit = option('--overrun-limit', 200);
+// What a busy machine may add to an answer time measured here: the engine
+// and this driver waiting for a processor, the pipes, the event loop. It
+// comes on top of the engine's own bounds: a waiting line is read within
+// INPUT_GRACE_US + INPUT_CHECK_US of the wall clock (1010 ms), or within
+// INPUT_CHECK_US (10 ms) with --standard-uci (src/search/params.h), and a
+// timed search ends at its deadline. The faults these checks are for (a stop
+// read only when an iteration ends, a deadline the capture search does not
+// look at) cost whole seconds in these positions.
+const SCHEDULING_TOLERANCE_MS = 250;
+const READ_BOUND_MS = standard ? 10 : 1010;
+const stopLimit = option('--stop-limit', READ_BOUND_MS + SCHEDULING_TOLERANCE_MS);
+const overrunLimit = option('--overrun-limit', SCHEDULING_TOLERANCE_MS);
 const verbose = flag('--verbose');
 // The share of each kind of position: heavy material twice as often.
 const KIND_WEIGHTS = { heavy: 2, promotion: 1, sparse: 1 };
@@ -69,12 +81,22 @@ const random = (n) => {
 const pick = (list) => list[random(list.length)];
 const between = (lo, hi) => lo + random(hi - lo + 1);
 
-const CLOCK_RESERVE = 150;
-const moveDeadline = (own, inc, halfMoves) => {
-  const divisor = Math.max(80 - Math.floor(halfMoves / 2), 20);
-  const limit = (own / divisor + inc) / 3;
-  return Math.min(20 * limit, Math.max(0, own - CLOCK_RESERVE) / 4);
+// The wall-clock deadline of a "go" in ms, as the engine computes it: the
+// go-limits tool of the engine's own build reads the line with the engine's
+// parsing and time budget, so the formula has no copy here. Asked before the
+// line is sent, so that the call delays no answer.
+const limitsTool = path.join(path.dirname(engine), 'zelkor-go-limits');
+const goDeadline = (go, white, halfMoves) => {
+  const args = [...(standard ? ['--standard-uci'] : []), white ? 'w' : 'b', String(halfMoves), ...go.split(' ')];
+  const out = execFileSync(limitsTool, args, { encoding: 'latin1' });
+  const deadline = / deadline-ms (\d+(?:\.\d+)?)/.exec(out);
+  if (!deadline) throw new Error(`no deadline from ${limitsTool} ${args.join(' ')}: ${out.trim()}`);
+  return Number(deadline[1]);
 };
+if (!fs.existsSync(limitsTool)) {
+  console.log(`stress: 0 ok, 1 failing (no ${limitsTool}: it is built beside the engine)`);
+  process.exit(1);
+}
 
 const DIAGNOSTIC = /ERROR|white test_|WARNING/;
 const failures = [];
@@ -312,7 +334,6 @@ async function stress() {
           const ms = pick([1, 2, 5, 10, 20, 50, 100, 150, between(1, 300)]);
           name = 'movetime';
           go = `go movetime ${ms}`;
-          deadline = ms;
         } else {
           const own = pick([20, 100, 160, 300, 500, 1000, 2000, 3000, between(1, 5000)]);
           const opp = between(1, 5000);
@@ -320,8 +341,8 @@ async function stress() {
           const white = chess.turn() === 'w';
           name = 'clock';
           go = `go wtime ${white ? own : opp} btime ${white ? opp : own}` + (inc ? ` winc ${inc} binc ${inc}` : '');
-          deadline = moveDeadline(own, inc, halfMoves);
         }
+        deadline = goDeadline(go, chess.turn() === 'w', halfMoves);
         const sent = e.send(go);
         const answer = await e.until(isBestmove, deadline + timeoutMs);
         detail = `${kind} ${command} | ${go} (deadline ${deadline.toFixed(0)} ms)`;

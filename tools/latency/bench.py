@@ -11,8 +11,8 @@ For every engine and mode (default, or --standard-uci on the command line):
   movetime  "go movetime 100" on the heavy positions: time from writing "go"
             to reading "bestmove", and the overrun beyond 100 ms.
   clock     "go wtime 1000 btime 1000" on the heavy positions: the same
-            against the move's deadline, min(20 x limit, (own - 150 ms) / 4)
-            with limit = own / max(80 - half moves / 2, 20) / 3 (83 ms here).
+            against the move's deadline (83 ms), as zelkor-go-limits beside
+            the engine computes it with the engine's own time budget.
 
 A search that gets no "bestmove" within --timeout seconds counts as "hang";
 the engine is then killed and started afresh. This prints figures; it does
@@ -46,14 +46,18 @@ HEAVY = [
 ]
 HANG = float("inf")
 WIDTH = 40  # of the scenario column; wider for --by-position
-CLOCK_RESERVE_MS = 150
 
 
-def deadline_ms(own, inc=0, half_moves=0):
-    """The wall-clock deadline of a "go" under the players' clocks."""
-    divisor = max(80 - half_moves // 2, 20)
-    limit = (own / divisor + inc) / 3
-    return min(20 * limit, max(0, own - CLOCK_RESERVE_MS) / 4)
+def deadline_ms(engine, standard, go, side="w", moves=0):
+    """The wall-clock deadline of a "go" in ms, from the go-limits tool of
+    the engine's build (tools/go_limits.cpp), which reads the line with the
+    engine's own parsing and time budget."""
+    tool = os.path.join(os.path.dirname(engine), "zelkor-go-limits")
+    if not os.access(tool, os.X_OK):
+        sys.exit(f"no {tool}: the deadline comes from the tool built beside the engine")
+    args = [tool] + (["--standard-uci"] if standard else []) + [side, str(moves)] + go.split()
+    out = subprocess.run(args, capture_output=True, text=True, check=True).stdout.split()
+    return float(out[out.index("deadline-ms") + 1])
 
 
 class Engine:
@@ -211,7 +215,7 @@ class Bench:
             self.row("go movetime 100: overrun", [(f, t - 100) for f, t in raw])
         if "clock" in scenarios:
             # Both clocks are equal, so the side to move gets 1000 ms either way.
-            d = deadline_ms(1000)
+            d = deadline_ms(self.path, self.standard, "go wtime 1000 btime 1000")
             raw = self.timed(HEAVY, "go wtime 1000 btime 1000", d)
             self.row("go wtime/btime 1000: answer", raw)
             self.row(f"go wtime/btime 1000: overrun ({d:.0f} ms)", [(f, t - d) for f, t in raw])
