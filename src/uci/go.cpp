@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "board/fen_strict.h"
 #include "uci/parse.h"
 #include "uci/tokens.h"
 
@@ -137,15 +138,15 @@ StandardGo read_standard_go(std::string_view line) {
                                   : w == "nodes"     ? &go.nodes
                                   : w == "mate"      ? &go.mate
                                                      : &go.movetime;
-      const std::optional<i32> value = i + 1 < words.size() ? whole_number(words[i + 1]) : std::nullopt;
-      if (!value) {
-        unused.push_back(std::string(w) + " without a whole number");
+      if (i + 1 == words.size() || is_go_word(words[i + 1])) {
+        unused.push_back(std::string(w) + " without its number");
         continue;
       }
-      ++i;
-      *field = value;
+      const std::string_view value = words[++i];
+      *field = whole_number(value);
+      if (!*field) unused.push_back(std::string(w) + " " + quote_input(value) + ", not a whole number");
     } else {
-      unused.push_back("\"" + std::string(w) + "\"");
+      unused.push_back(quote_input(w));
     }
   }
   if (!unused.empty()) {
@@ -168,7 +169,10 @@ SearchLimits standard_limits(const StandardGo& go, Side side_to_move, u16 half_m
   // default mode: the clocks are not read then.
   if (go.depth) limits.depth = static_cast<u8>(std::clamp<i32>(*go.depth, 1, NO_DEPTH_LIMIT));
   if (go.mate) {
-    const i64 plies = std::clamp<i64>(2 * i64{*go.mate} - 1, 1, NO_DEPTH_LIMIT);
+    // A mate in N moves is 2N - 1 plies; the search proves one only with two
+    // plies more (its pruning near the horizon hides the last ones), and the
+    // deepening ends at the first mate score.
+    const i64 plies = std::clamp<i64>(2 * i64{*go.mate} + MATE_SEARCH_EXTRA_PLIES - 1, 1, NO_DEPTH_LIMIT);
     limits.depth = std::min(limits.depth, static_cast<u8>(plies));
   }
   if (go.depth || go.mate) return limits;

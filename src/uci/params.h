@@ -25,6 +25,8 @@ inline constexpr double CLOCK_RESERVE = 0.15;
 // The standard mode: "go movetime" searches the time less a reserve of this
 // share of it, at most CLOCK_RESERVE.
 inline constexpr double MOVETIME_RESERVE_SHARE = 0.1;
+// "go mate N": the iterations go 2N - 1 plies and this many more.
+inline constexpr int MATE_SEARCH_EXTRA_PLIES = 2;
 // Currmove lines only once a search has run this long (wall clock).
 inline constexpr i64 CURRMOVE_AFTER_US = 1000000;
 // The sampled records of the table's fill (hashfull).

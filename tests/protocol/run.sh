@@ -7,8 +7,9 @@
 #
 # Cases are cases/NAME.{in,out,status}, the rows of the tables
 # cases/TABLE.table (each row a case cases/TABLE-NAME; table.awk reads them)
-# and reference/NAME.{in,out} (status 0); standard/NAME.{in,out,status} run
-# with --standard-uci, their `time` figures masked as well. Cases listed in
+# and reference/NAME.{in,out} (status 0); standard/NAME.{in,out,status} and
+# the rows of standard/TABLE.table run with --standard-uci, their `time`
+# figures masked as well. Cases listed in
 # ./pending are skipped unless --all is given. NAMEs, such as cases/quit or
 # reference/startpos-depth7, restrict the run.
 #
@@ -44,14 +45,16 @@ trap 'rm -rf "$work"' EXIT
 # The tables' rows as case files under $work/tables/cases, and for each case
 # the table it came from.
 declare -A table_of=()
-mkdir -p "$work/tables/cases"
-for table in "$here"/cases/*.table; do
-  [ -e "$table" ] || continue
-  prefix="$(basename "$table" .table)-"
-  awk -v dir="$work/tables/cases" -v prefix="$prefix" -f "$here/table.awk" "$table" || exit 2
-  for input in "$work/tables/cases/$prefix"*.in; do
-    [ -e "$input" ] || continue
-    table_of["$(basename "$input" .in)"]=$table
+for kind in cases standard; do
+  mkdir -p "$work/tables/$kind"
+  for table in "$here/$kind"/*.table; do
+    [ -e "$table" ] || continue
+    prefix="$(basename "$table" .table)-"
+    awk -v dir="$work/tables/$kind" -v prefix="$prefix" -f "$here/table.awk" "$table" || exit 2
+    for input in "$work/tables/$kind/$prefix"*.in; do
+      [ -e "$input" ] || continue
+      table_of["$(basename "$input" .in)"]=$table
+    done
   done
 done
 
@@ -94,7 +97,8 @@ rewrite() {  # base status
 selected=("$@")
 rewritten=()
 passed=0 failed=0 pending=0 updated=0
-for input in "$here"/cases/*.in "$work"/tables/cases/*.in "$here"/reference/*.in "$here"/standard/*.in; do
+for input in "$here"/cases/*.in "$work"/tables/cases/*.in "$here"/reference/*.in "$here"/standard/*.in \
+  "$work"/tables/standard/*.in; do
   [ -e "$input" ] || continue
   base=${input%.in}
   name="$(basename "$(dirname "$input")")/$(basename "$base")"

@@ -28,8 +28,8 @@ TEST(StandardGo, WordsAndValues) {
   EXPECT_FALSE(bad.depth);
   EXPECT_FALSE(bad.nodes);
   EXPECT_EQ(bad.complaint,
-            "go: ignored depth without a whole number, \"x\", nodes without a whole number, \"12abc\", \"frob\", "
-            "movetime without a whole number");
+            "go: ignored depth 'x', not a whole number, nodes '12abc', not a whole number, 'frob', movetime without "
+            "its number");
 }
 
 TEST(StandardGo, Limits) {
@@ -45,8 +45,10 @@ TEST(StandardGo, Limits) {
       {"go depth 0", 1, 0, false, -1, true, ""},
       {"go depth -5", 1, 0, false, -1, true, ""},
       {"go depth 99999999999", search_params::MAX_ITERATIONS, 0, false, -1, true, ""},
-      {"go mate 2", 3, 0, false, -1, true, ""},
+      {"go mate 2", 5, 0, false, -1, true, ""},
       {"go mate 0", 1, 0, false, -1, true, ""},
+      {"go mate -7", 1, 0, false, -1, true, ""},
+      {"go mate 30", search_params::MAX_ITERATIONS, 0, false, -1, true, ""},
       {"go nodes 5000", search_params::MAX_ITERATIONS, 5000, false, -1, true, ""},
       {"go nodes -3", search_params::MAX_ITERATIONS, 1, false, -1, true, ""},
       {"go infinite", search_params::MAX_ITERATIONS, 0, true, -1, true, ""},
