@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "../tests/support/board_support.h"
+#include "../tests/support/movegen_support.h"
 #include "board/keys.h"
 #include "board/make_move.h"
 #include "board/move_text.h"
@@ -117,15 +117,16 @@ template <Side S> void check_generation(Position& pos) {
   // Make and unmake of every move gives back the record, and the search's
   // legality shortcut agrees with the full attack test.
   static Bitboard before;
-  copy_bitboard(before, pos.record());
-  const bool in_check = king_attacked<S>(pos) != 0;
+  before = pos.record();
+  const bool in_check = test_support::king_attacked<S>(pos) != 0;
   for (unsigned i = 0; i < list.move_count; ++i) {
     make_move<S>(pos, list.move[i], 1);
     check_record(pos.record());
-    check(legal_after_make<S>(pos, list.move[i], in_check) == !king_attacked<S>(pos),
+    check(legal_after_make<S>(pos, list.move[i], in_check) == !test_support::king_attacked<S>(pos),
           "legality shortcut disagrees with the attack test", move_text(list.move[i]));
     unmake_move<S>(pos, list.move[i], 1);
-    check(same_position(before, pos.record()), "unmake did not restore the record", move_text(list.move[i]));
+    check(test_support::same_position(before, pos.record()), "unmake did not restore the record",
+          move_text(list.move[i]));
   }
 }
 
@@ -215,13 +216,13 @@ void run_go(const std::string& line) {
   static Bitboard before;
   compute_hash_key(pos);  // a "uci" since the "position" drew new keys; the search recomputes it too
   const std::string legal = test_support::legal_moves(pos);
-  copy_bitboard(before, pos.record());
+  before = pos.record();
   engine().run_command(Command::GO, go);
   check_search_output(take_output(), legal);
   // The search sets both material sums from the board; nothing else changes.
   before.value_white_material = pos.material<WHITE>();
   before.value_black_material = pos.material<BLACK>();
-  check(same_position(before, pos.record()), "the search left the record changed");
+  check(test_support::same_position(before, pos.record()), "the search left the record changed");
 }
 
 void run_line(const std::string& line) {

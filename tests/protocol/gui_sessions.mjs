@@ -17,7 +17,7 @@
 //
 // Checks:
 //   - the process lives to the end: status 0 at the end of input, 1 after
-//     "quit", no line left unsent;
+//     "quit" (0 in the standard mode), no line left unsent;
 //   - no diagnostic text (ERROR, WARNING, Hash::, terminated, white test_)
 //     on either stream. The default mode may answer a line it does not know
 //     (a stray "stop", scid's "exit") with "WARNING ! Unknown command" and
@@ -216,7 +216,8 @@ function check(lines, run, standard) {
   const inputLine = (e) => (e.after >= 0 ? `line ${e.after + 1} "${lines[e.after]}"` : 'the start');
 
   // The process's life.
-  const expected = quitAt >= 0 ? 1 : 0;
+  // "quit" ends the default mode with status 1, the standard mode with 0.
+  const expected = quitAt >= 0 && !standard ? 1 : 0;
   if (exit.signal) problems.push(`killed by ${exit.signal} (hung)`);
   else if (run.sent < lastNeeded) problems.push(`ended with status ${exit.code} after ${inputLine({ after: run.sent })}, lines left unsent`);
   else if (exit.code !== expected) problems.push(`exit status ${exit.code}, expected ${expected}`);
