@@ -49,11 +49,13 @@ session=""  # the running session's directory
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # Starts the engine in a fresh working directory, its input a pipe on fd 3.
+# start NAME [ARGUMENT...]: the engine's arguments after the name.
 start() {
   session="$work/$1"
+  shift
   mkdir "$session"
   mkfifo "$session/in"
-  (cd "$session" && timeout 120 "$engine" < in > out 2>/dev/null; echo $? > status) &
+  (cd "$session" && timeout 120 "$engine" "$@" < in > out 2>/dev/null; echo $? > status) &
   exec 3> "$session/in"
 }
 send() { printf '%s\n' "$1" >&3; }
@@ -244,6 +246,70 @@ answer_session stop-nine-queens "$NINE_QUEENS" 0.3 stop
 answer_session quit-nine-queens "$NINE_QUEENS" 0.3 quit
 answer_session stop-heavy "$HEAVY" 0 stop
 answer_session stop-blocked-pawns "$BLOCKED_PAWNS" 2 stop
+
+# --- The standard mode.
+standard_legal() {  # the bestmove is one of the position's moves (a depth-1 root line names each)
+  local best
+  best=$(sed -n 's/^bestmove \(....\).*/\1/p' "$session/out" | tail -1)
+  [ -n "$best" ] && [ "$best" != 0000 ]
+}
+
+# "go movetime" searches the time less its reserve (a tenth, at most 150
+# ms): not less, whatever an iteration took, and not much more.
+MOVETIME_MS=1000 MOVETIME_SEARCH_MS=900
+start standard-movetime --standard-uci
+send uci
+send "position fen $KIWIPETE"
+send isready
+wait_for '^readyok' 5
+sent=$(now_ms)
+send "go movetime $MOVETIME_MS"
+wait_for '^bestmove' 30
+took=$(($(now_ms) - sent))
+finish
+check "standard go movetime $MOVETIME_MS: answered in ${took} ms, not before $MOVETIME_SEARCH_MS ms" \
+  [ "$took" -ge "$MOVETIME_SEARCH_MS" ]
+check "standard go movetime $MOVETIME_MS: answered in ${took} ms, under $((MOVETIME_MS + SCHEDULING_TOLERANCE_MS)) ms" \
+  [ "$took" -lt $((MOVETIME_MS + SCHEDULING_TOLERANCE_MS)) ]
+check "standard go movetime $MOVETIME_MS: no currmove line before a second" [ "$(count_lines currmove)" = 0 ]
+
+# A ponder search writes no bestmove until "ponderhit"; from the ponderhit
+# on it has the budget of its clock words (2 s: a deadline of 167 ms).
+PONDER_DEADLINE_MS=167
+start standard-ponderhit --standard-uci
+send uci
+send "position fen $KIWIPETE"
+send "go ponder wtime 2000 btime 2000"
+sleep 1.2
+none_yet=$(count_lines '^bestmove')
+sent=$(now_ms)
+send ponderhit
+wait_for '^bestmove' 10
+took=$(($(now_ms) - sent))
+finish
+check "standard go ponder: no bestmove before ponderhit" [ "$none_yet" = 0 ]
+check "standard ponderhit: answered in ${took} ms, under $((PONDER_DEADLINE_MS + SCHEDULING_TOLERANCE_MS)) ms" \
+  [ "$took" -lt $((PONDER_DEADLINE_MS + SCHEDULING_TOLERANCE_MS)) ]
+check "standard ponderhit: a currmove line once the search ran a second" [ "$(count_lines currmove)" -gt 0 ]
+check "standard ponderhit: a move, one bestmove" eval 'standard_legal && [ "$(count_lines "^bestmove")" = 1 ]'
+
+# "stop" during a ponder search answers at once; "quit" ends with status 0.
+start standard-ponder-stop --standard-uci
+send uci
+send "position fen $KIWIPETE"
+send "go ponder wtime 60000 btime 60000"
+sleep 0.5
+sent=$(now_ms)
+send stop
+wait_for '^bestmove' 10
+took=$(($(now_ms) - sent))
+send "go infinite"
+sleep 0.3
+send quit
+finish
+check "standard stop during go ponder: bestmove in ${took} ms, under $read_limit_ms ms" [ "$took" -lt $read_limit_ms ]
+check "standard quit during a search: status 0, no second bestmove" \
+  eval 'status_is 0 && [ "$(count_lines "^bestmove")" = 1 ]'
 
 echo "timed protocol sessions of $engine: $passed ok, $failed failing"
 [ $failed -eq 0 ]
