@@ -3,7 +3,8 @@
 // outside world, the pawn cache and the principal variation. What one
 // search owns, reset as a whole at its start (SearchState): the control
 // record, the root's record and the keys of the line. And the per-ply
-// frames, scratch that every node writes before it reads.
+// frames: scratch that every node writes before it reads, but for the
+// killers, which last an iteration.
 #pragma once
 
 #include <cassert>

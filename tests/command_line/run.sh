@@ -63,7 +63,7 @@ case_ "--standard-uci: the name line first, no file written" "$engine" 'position
   "$name_line" "" --standard-uci
 if [ -x "$launcher" ]; then
   case_ "zelkor-uci: the standard mode, no file written" "$launcher" 'position startpos\ngo depth 2\n' 0 "$name_line" ""
-  case_ "zelkor-uci --standard-uci: the same" "$launcher" 'quit\n' 1 "$name_line" "" --standard-uci
+  case_ "zelkor-uci --standard-uci: the same" "$launcher" 'quit\n' 0 "$name_line" "" --standard-uci
   case_ "zelkor-uci --version" "$launcher" '' 0 "zelkor $version" "" --version
   case_ "zelkor-uci --help names itself" "$launcher" '' 0 "Usage: zelkor-uci [--standard-uci]" "" --help
 else

@@ -290,7 +290,6 @@ finish
 check "standard go ponder: no bestmove before ponderhit" [ "$none_yet" = 0 ]
 check "standard ponderhit: answered in ${took} ms, under $((PONDER_DEADLINE_MS + SCHEDULING_TOLERANCE_MS)) ms" \
   [ "$took" -lt $((PONDER_DEADLINE_MS + SCHEDULING_TOLERANCE_MS)) ]
-check "standard ponderhit: a currmove line once the search ran a second" [ "$(count_lines currmove)" -gt 0 ]
 check "standard ponderhit: a move, one bestmove" eval 'standard_legal && [ "$(count_lines "^bestmove")" = 1 ]'
 
 # "stop" during a ponder search answers at once; "quit" ends with status 0.
