@@ -9,9 +9,9 @@
 # cases/TABLE.table (each row a case cases/TABLE-NAME; table.awk reads them)
 # and reference/NAME.{in,out} (status 0); standard/NAME.{in,out,status} and
 # the rows of standard/TABLE.table run with --standard-uci, their `time`
-# figures masked as well. Cases listed in
-# ./pending are skipped unless --all is given. NAMEs, such as cases/quit or
-# reference/startpos-depth7, restrict the run.
+# figures masked as well. Cases listed in ./pending are skipped unless --all
+# is given. NAMEs, such as cases/quit or reference/startpos-depth7, restrict
+# the run. PROTOCOL_JOBS engines run at once (4).
 #
 # --update rewrites the recorded output and status of every case whose run
 # differs from them with what ENGINE did, then shows the git diff of the
@@ -53,13 +53,17 @@ for kind in cases standard; do
     awk -v dir="$work/tables/$kind" -v prefix="$prefix" -f "$here/table.awk" "$table" || exit 2
     for input in "$work/tables/$kind/$prefix"*.in; do
       [ -e "$input" ] || continue
-      table_of["$(basename "$input" .in)"]=$table
+      file=${input##*/}
+      table_of["$kind/${file%.in}"]=$table
     done
   done
 done
 
+mapfile -t pending_names < <(grep -v '^#' "$here/pending" 2>/dev/null)
 is_pending() {
-  grep -v '^#' "$here/pending" 2>/dev/null | grep -qxF "$1"
+  local p
+  for p in "${pending_names[@]}"; do [ "$p" = "$1" ] && return 0; done
+  return 1
 }
 
 wanted() {
@@ -71,22 +75,21 @@ wanted() {
 
 # Records what the engine did as case base's expected output and status:
 # the case's files, or its row of the table it came from.
-rewrite() {  # base status
-  local base=$1 status=$2 name table
-  name=$(basename "$base")
-  if [ -n "$(tail -c1 "$work/actual")" ]; then
+rewrite() {  # name base actual status
+  local name=$1 base=$2 actual=$3 status=$4 table
+  if [ -n "$(tail -c1 "$actual")" ]; then
     echo "        not rewritten: the output's last line has no newline" >&2
     return 1
   fi
   table=${table_of[$name]:-}
   if [ -n "$table" ]; then
-    awk -v row="${name#"$(basename "$table" .table)-"}" -v actual="$work/actual" -v status="$status" \
+    awk -v row="${base##*/"$(basename "$table" .table)-"}" -v actual="$actual" -v status="$status" \
       -f "$here/table.awk" "$table" > "$work/table" || return 1
     cat "$work/table" > "$table"
     rewritten+=("$table")
     return 0
   fi
-  cp "$work/actual" "$base.out"
+  cp "$actual" "$base.out"
   rewritten+=("$base.out")
   if [ -f "$base.status" ] || [ "$status" != 0 ]; then
     echo "$status" > "$base.status"
@@ -97,38 +100,59 @@ rewrite() {  # base status
 selected=("$@")
 rewritten=()
 passed=0 failed=0 pending=0 updated=0
+names=() inputs=()
 for input in "$here"/cases/*.in "$work"/tables/cases/*.in "$here"/reference/*.in "$here"/standard/*.in \
   "$work"/tables/standard/*.in; do
   [ -e "$input" ] || continue
-  base=${input%.in}
-  name="$(basename "$(dirname "$input")")/$(basename "$base")"
+  folder=${input%/*} file=${input##*/}
+  name="${folder##*/}/${file%.in}"
   wanted "$name" || continue
   if [ $run_pending -eq 0 ] && is_pending "$name"; then
     echo "PENDING $name"
     pending=$((pending + 1))
     continue
   fi
+  names+=("$name")
+  inputs+=("$input")
+done
+
+# Runs case i in a fresh empty directory of its own: its output (masked)
+# goes to $work/i.actual, its exit status to $work/i.status.
+run_case() {  # i
+  local i=$1 args=()
+  mkdir "$work/$i.cwd"
+  case ${names[$i]} in standard/*) args=(--standard-uci) ;; esac
+  (cd "$work/$i.cwd" && exec timeout "$case_timeout" "$engine" "${args[@]}" < "${inputs[$i]}" > "$work/$i.raw" 2>/dev/null)
+  echo $? > "$work/$i.status"
+  sed 's/ nps -\{0,1\}[0-9][0-9]*/ nps N/; s/ time [0-9][0-9]* / time N /' "$work/$i.raw" > "$work/$i.actual"
+  rm -rf "$work/$i.cwd" "$work/$i.raw"
+}
+
+# The engines run side by side, PROTOCOL_JOBS at once (4); each case has its
+# own process and directory, so nothing else changes. The verdicts follow in
+# order.
+jobs=${PROTOCOL_JOBS:-4}
+for i in "${!names[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
+  run_case "$i" &
+done
+wait
+
+for i in "${!names[@]}"; do
+  name=${names[$i]} base=${inputs[$i]%.in} actual="$work/$i.actual"
+  read -r status < "$work/$i.status"
   expected_status=0
-  [ -f "$base.status" ] && expected_status=$(tr -d ' \n' < "$base.status")
+  [ -f "$base.status" ] && read -r expected_status < "$base.status"
 
-  dir="$work/$(basename "$base").cwd"
-  mkdir "$dir"
-  args=()
-  case $name in standard/*) args=(--standard-uci) ;; esac
-  (cd "$dir" && exec timeout "$case_timeout" "$engine" "${args[@]}" < "$input" > "$work/raw" 2>/dev/null)
-  status=$?
-  sed 's/ nps -\{0,1\}[0-9][0-9]*/ nps N/; s/ time [0-9][0-9]* / time N /' "$work/raw" > "$work/actual"
-  rm -rf "$dir"
-
-  if cmp -s "$work/actual" "$base.out" && [ "$status" = "$expected_status" ]; then
+  if cmp -s "$actual" "$base.out" && [ "$status" = "$expected_status" ]; then
     passed=$((passed + 1))
     [ $update -eq 1 ] || echo "ok      $name"
   elif [ $update -eq 1 ]; then
-    if rewrite "$base" "$status"; then
+    what="output"
+    [ "$status" = "$expected_status" ] || what="exit status $status (recorded $expected_status)"
+    cmp -s "$actual" "$base.out" || [ "$what" = output ] || what="output and $what"
+    if rewrite "$name" "$base" "$actual" "$status"; then
       updated=$((updated + 1))
-      what="output"
-      [ "$status" = "$expected_status" ] || what="exit status $status (recorded $expected_status)"
-      cmp -s "$work/actual" "$base.out" || [ "$what" = output ] || what="output and $what"
       echo "updated $name: $what"
     else
       failed=$((failed + 1))
@@ -137,9 +161,9 @@ for input in "$here"/cases/*.in "$work"/tables/cases/*.in "$here"/reference/*.in
   else
     failed=$((failed + 1))
     echo "FAILED  $name: exit status $status (expected $expected_status)"
-    if ! cmp -s "$work/actual" "$base.out"; then
-      cmp "$work/actual" "$base.out" 2>&1 | sed 's/^/        /'
-      diff --label expected --label actual <(cat -v "$base.out") <(cat -v "$work/actual") | head -20 | cut -c1-200 | sed 's/^/        /'
+    if ! cmp -s "$actual" "$base.out"; then
+      cmp "$actual" "$base.out" 2>&1 | sed 's/^/        /'
+      diff --label expected --label actual <(cat -v "$base.out") <(cat -v "$actual") | head -20 | cut -c1-200 | sed 's/^/        /'
     fi
   fi
 done

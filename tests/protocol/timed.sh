@@ -99,11 +99,13 @@ bestmove_legal() {
   [ -n "$best" ] && grep -q "^info currmove $best currmovenumber [0-9]* depth 1\$" "$session/out"
 }
 
-# The deadline in whole ms (rounded up) that the engine gives GO-LINE with
-# SIDE to move after a "position" command of no moves.
-deadline_ms() {  # side go-line
-  "$limits_tool" "$1" 0 $2 | awk '{ for (i = 1; i < NF; i++) if ($i == "deadline-ms") d = $(i + 1) }
-    END { if (d == "" || d == "none") exit 1; printf "%d\n", d == int(d) ? d : int(d) + 1 }'
+# The deadline in whole ms that the engine gives GO-LINE with SIDE to move
+# after a "position" command of no moves, rounded up (down: rounded down, for
+# a bound from below); --standard-uci reads the line as the standard mode does.
+deadline_ms() {  # side go-line [up|down] [--standard-uci]
+  "$limits_tool" ${4:-} "$1" 0 $2 2>/dev/null | awk -v round="${3:-up}" '
+    { for (i = 1; i < NF; i++) if ($i == "deadline-ms") d = $(i + 1) }
+    END { if (d == "" || d == "none") exit 1; printf "%d\n", d == int(d) || round == "down" ? int(d) : int(d) + 1 }'
 }
 
 # The search stopped after its first iteration: no line of a later depth.
@@ -256,7 +258,9 @@ standard_legal() {  # the bestmove is one of the position's moves (a depth-1 roo
 
 # "go movetime" searches the time less its reserve (a tenth, at most 150
 # ms): not less, whatever an iteration took, and not much more.
-MOVETIME_MS=1000 MOVETIME_SEARCH_MS=900
+MOVETIME_MS=1000
+MOVETIME_SEARCH_MS=$(deadline_ms w "go movetime $MOVETIME_MS" down --standard-uci) ||
+  { echo "no deadline from $limits_tool" >&2; exit 2; }
 start standard-movetime --standard-uci
 send uci
 send "position fen $KIWIPETE"
@@ -275,7 +279,8 @@ check "standard go movetime $MOVETIME_MS: no currmove line before a second" [ "$
 
 # A ponder search writes no bestmove until "ponderhit"; from the ponderhit
 # on it has the budget of its clock words (2 s: a deadline of 167 ms).
-PONDER_DEADLINE_MS=167
+PONDER_DEADLINE_MS=$(deadline_ms w "go ponder wtime 2000 btime 2000" up --standard-uci) ||
+  { echo "no deadline from $limits_tool" >&2; exit 2; }
 start standard-ponderhit --standard-uci
 send uci
 send "position fen $KIWIPETE"
