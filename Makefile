@@ -50,7 +50,9 @@ wasm: deps-wasm
 run: build64
 	./build/zelkor
 
+# The browser tests skip, saying so, where chromium cannot be installed.
 test: all build-asan build-checked build-fuzz wasm
+	-@./tools/install-deps.sh browser
 	@./tests/run_all.sh
 
 # Every C++ file of the project in the style of .clang-format.
