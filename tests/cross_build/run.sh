@@ -31,6 +31,14 @@ fail() {
   echo "FAILED  $1"
 }
 
+# The bestmove lines written so far: none while the output file is not there
+# yet (the engine's shell opens it after its input).
+bestmoves() {
+  local n
+  n=$(grep -c '^bestmove ' "$1" 2>/dev/null)
+  echo "${n:-0}"
+}
+
 # Runs one build on an input in a fresh working directory, as a GUI feeds
 # it: the line after a "go" goes out once that search's bestmove is in (a
 # search reads and drops what arrives while it runs, and the standard mode
@@ -47,7 +55,7 @@ run_engine() {
     echo "$line" >&$feed
     case "$line" in go*)
       searches=$((searches + 1)) waited=0
-      while [ "$(grep -c '^bestmove ' "$out")" -lt $searches ] && kill -0 $pid 2>/dev/null && [ $waited -lt 30000 ]; do
+      while [ "$(bestmoves "$out")" -lt $searches ] && kill -0 $pid 2>/dev/null && [ $waited -lt 30000 ]; do
         sleep 0.01
         waited=$((waited + 1))
       done ;;
