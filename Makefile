@@ -38,8 +38,8 @@ build-fuzz: deps-test
 
 # The WebAssembly build with Debian's emscripten, whose tools need node to
 # find Debian's JavaScript packages: build-wasm/zelkor.js and zelkor.wasm
-# (the engine module), build-wasm/zelkor (the engine under node as a UCI
-# program), build-wasm/zelkor-bench and the other tools. The module is
+# (the engine module), build-wasm/zelkor and zelkor-uci (the engine under
+# node as a UCI program) and the tools, each run by node. The module is
 # copied into web/engine/, which serves it to pages.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 wasm: deps-wasm
@@ -72,7 +72,7 @@ deps-wasm:
 	@./tools/install-deps.sh wasm
 
 clean:
-	rm -rf build build32 build-asan build-checked build-fuzz build-wasm web/engine/zelkor.js web/engine/zelkor.wasm
+	rm -rf build build32 build-asan build-checked build-fuzz build-deb build-wasm web/engine/zelkor.js web/engine/zelkor.wasm
 
 # `make games`: a match of ENGINE against OPP in tools/games (options in its README),
 # e.g. make games ENGINE=build/zelkor OPP=stockfish:1800 GAMES=40 TC=10+0.1
@@ -92,7 +92,7 @@ games: $(if $(filter build/%,$(ENGINE) $(OPP)),build64) $(if $(filter build32/%,
 # the signature both builds must reproduce.
 .PHONY: bench
 bench: build64
-	./build/zelkor-bench
+	./build/zelkor bench
 
 # `make soak`: 2000 position + go depth 4 pairs and a minute of go infinite in
 # one process of each build, with the largest Hash option (tests/soak).
@@ -100,3 +100,54 @@ bench: build64
 soak: build64 build32
 	./tests/soak/run.sh --full build/zelkor
 	./tests/soak/run.sh --full build32/zelkor
+
+# ---- installing -------------------------------------------------------------
+# `make install` puts the x86-64 engine and its launcher zelkor-uci in
+# $(PREFIX)/games, where Debian's chess engine packages put theirs (a game's
+# programs go to games rather than bin), the manual page in share/man/man6
+# (section 6, games) and the README and design notes in share/doc/zelkor.
+# `make install32` installs the 32-bit programs as zelkor32 and zelkor32-uci
+# with the same manual page and notes, so both can sit side by side.
+# `make uninstall` removes every file that either of them installs.
+PREFIX ?= /usr/local
+DESTDIR ?=
+VERSION := $(shell sed -n 's/^project.zelkor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+gamesdir = $(DESTDIR)$(PREFIX)/games
+man6dir = $(DESTDIR)$(PREFIX)/share/man/man6
+docdir = $(DESTDIR)$(PREFIX)/share/doc/zelkor
+PROGRAM_NAMES = zelkor zelkor-uci zelkor32 zelkor32-uci
+DOCS = README.md docs/DESIGN.md
+.PHONY: install install32 uninstall deb
+
+# install-from BUILD_DIR SUFFIX: the engine and zelkor-uci of BUILD_DIR as
+# zelkorSUFFIX and zelkorSUFFIX-uci, the manual page (generated in BUILD_DIR
+# with the version) with a link for each program name, and the notes.
+define install-from
+	install -d -m 0755 $(gamesdir) $(man6dir) $(docdir)
+	install -m 0755 $(1)/zelkor $(gamesdir)/zelkor$(2)
+	install -m 0755 $(1)/zelkor-uci $(gamesdir)/zelkor$(2)-uci
+	install -m 0644 $(1)/zelkor.6 $(man6dir)/zelkor.6
+	$(if $(2),ln -sf zelkor.6 $(man6dir)/zelkor$(2).6)
+	ln -sf zelkor.6 $(man6dir)/zelkor$(2)-uci.6
+	install -m 0644 $(DOCS) $(docdir)
+endef
+
+install: build64
+	$(call install-from,build,)
+
+install32: build32
+	$(call install-from,build32,32)
+
+uninstall:
+	rm -f $(addprefix $(gamesdir)/,$(PROGRAM_NAMES)) $(addprefix $(man6dir)/,$(addsuffix .6,$(PROGRAM_NAMES)))
+	rm -f $(addprefix $(docdir)/,$(notdir $(DOCS)))
+	rmdir $(docdir) 2>/dev/null || true
+
+# `make deb`: zelkor_VERSION-REVISION_amd64.deb and ..._i386.deb in
+# DEB_DIR, staged by packaging/deb/build.sh from the two builds.
+DEB_REVISION = 1
+DEB_DIR ?= build-deb
+deb: build64 build32
+	@./tools/install-deps.sh deb
+	packaging/deb/build.sh build amd64 $(VERSION)-$(DEB_REVISION) $(DEB_DIR)
+	packaging/deb/build.sh build32 i386 $(VERSION)-$(DEB_REVISION) $(DEB_DIR)

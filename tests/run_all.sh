@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs every test suite against both builds (the layer and format checks, unit
 # tests of build/, build32/, the sanitizer and the checked build, the bench
-# signature, perft, protocol and memory tests of both programs, the games
-# harness's own tests, a short fuzzing run), the WebAssembly build's bench
-# signature, perft, protocol, timed and GUI sessions under node, the cross-build
-# comparison of all three, the engine's Web Worker module in headless
-# chromium, and closes with one line: "N passed, N failed".
+# signature, perft, protocol, command-line and memory tests of both programs,
+# make install with the manual page, the Debian packages with lintian, the
+# games harness's own tests, a short fuzzing run), the WebAssembly build's
+# bench signature, perft, protocol, command-line, timed and GUI sessions
+# under node, the cross-build comparison of all three, the engine's Web
+# Worker module in headless chromium, and closes with one line:
+# "N passed, N failed".
 set -u
 cd "$(dirname "$0")/.."
 export LC_ALL=C
@@ -116,6 +118,7 @@ for build in build build32; do
 done
 for engine in build/zelkor build32/zelkor; do
   engine_tests tests/protocol/run.sh "$engine" protocol
+  engine_tests tests/command_line/run.sh "$engine" "command line"
   engine_tests tests/protocol/gui_sessions.sh "$engine" "GUI sessions"
   engine_tests tests/protocol/memory.sh "$engine" memory
   engine_tests tests/protocol/timed.sh "$engine" timed
@@ -131,6 +134,7 @@ engine_tests tests/protocol/run.sh build-wasm/zelkor "WebAssembly protocol"
 engine_tests tests/protocol/gui_sessions.sh build-wasm/zelkor "WebAssembly GUI sessions"
 engine_tests tests/protocol/timed.sh build-wasm/zelkor "WebAssembly timed"
 engine_tests tests/protocol/deepening_log.sh build-wasm/zelkor "WebAssembly deepening log"
+engine_tests tests/command_line/run.sh build-wasm/zelkor "WebAssembly command-line"
 engine_tests tests/cross_build/run.sh build cross-build build32 build-wasm
 browser_module() {
   echo "== the engine's Web Worker module in headless chromium"
@@ -142,6 +146,8 @@ browser_module() {
     "$(grep -c '^SKIPPED' "$log")"
 }
 browser_module
+engine_tests tests/install/run.sh "" "make install"
+engine_tests tests/packaging/run.sh "" "Debian package"
 fuzz_lines
 fuzz_commands
 

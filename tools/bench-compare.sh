@@ -2,7 +2,8 @@
 # Usage: tools/bench-compare.sh [--new REV] REF [ROUNDS]
 #
 # Speed of the working tree (or of revision REV with --new) against git
-# revision REF on zelkor-bench, for the x86-64 and the -m32 build. Both sides
+# revision REF on `zelkor bench` (zelkor-bench in revisions that still had
+# that tool), for the x86-64 and the -m32 build. Both sides
 # are built in a scratch directory (a revision from a temporary git worktree,
 # the working tree from its own sources), so build/ and build32/ are left
 # alone. Each round runs REF and the working tree
@@ -90,20 +91,28 @@ core_y=${cores#*,}
 # ---- builds -----------------------------------------------------------------
 
 # build SRC NAME: configures SRC like the Makefile does (Release, x86-64 and
-# -m32) into $tmp/NAME-64 and $tmp/NAME-32 and builds the two benchmark tools.
+# -m32) into $tmp/NAME-64 and $tmp/NAME-32 and builds the bench's program;
+# $tmp/NAME-ARCH/bench then runs the bench.
 build() {
-  local src=$1 name=$2 arch flags dir
+  local src=$1 name=$2 arch flags dir target=zelkor
+  [[ -f $src/tools/bench.cpp ]] && target=zelkor-bench
   for arch in 64 32; do
     flags=""; [[ $arch == 32 ]] && flags=-m32
     dir=$tmp/$name-$arch
     echo "building $name ($arch-bit) ..." >&2
     if ! { cmake -S "$src" -B "$dir" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=$flags" \
              -DZELKOR_TESTS=OFF -DZELKOR_FUZZ=OFF &&
-           cmake --build "$dir" -j "$jobs" --target zelkor-bench zelkor-perft; } >"$dir.log" 2>&1; then
+           cmake --build "$dir" -j "$jobs" --target "$target"; } >"$dir.log" 2>&1; then
       tail -n 30 "$dir.log" >&2
       echo "build of $name ($arch-bit) failed; log above" >&2
       exit 2
     fi
+    if [[ $target == zelkor ]]; then
+      printf '#!/bin/sh\nexec "%s/zelkor" bench\n' "$dir" >"$dir/bench"
+    else
+      printf '#!/bin/sh\nexec "%s/zelkor-bench"\n' "$dir" >"$dir/bench"
+    fi
+    chmod +x "$dir/bench"
   done
 }
 
@@ -129,7 +138,7 @@ run_bench() {
   awk 'END { printf "%.3f\n", $1 + $2 }' "$out.time" >"$out.cpu"
 }
 
-signature() { sed -n 's/^signature (total nodes): *//p' "$1.log"; }
+signature() { sed -n 's/^signature (total nodes): *//p; s/^Nodes searched: *//p' "$1.log"; }
 
 sum() { awk '{ s += $1 } END { print s }'; }
 
@@ -143,8 +152,8 @@ echo "REF = $ref_label, NEW = $new_label, cores $core_x and $core_y, $rounds rou
 for (( r = 1; r <= rounds; r++ )); do
   line="round $r/$rounds:"
   for arch in "${archs[@]}"; do
-    ref_bin=$tmp/ref-$arch/zelkor-bench
-    new_bin=$tmp/new-$arch/zelkor-bench
+    ref_bin=$tmp/ref-$arch/bench
+    new_bin=$tmp/new-$arch/bench
     out=$tmp/r$r-$arch
     # REF on X with NEW on Y, then swapped, so neither side keeps the better core.
     for half in 1 2; do

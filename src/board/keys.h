@@ -81,17 +81,23 @@ template <Side S> inline void update_hash_key(Position& pos, Move m, const UndoE
   pos.set_key(k);
 }
 
+// A key that may be a guess: good for a prefetch and for nothing else. Only
+// Hash::prefetch takes one, so no probe or store can be given a guess.
+struct ProbableKey {
+  u64 key;
+};
+
 // The key after side S's move m as update_hash_key gives it for a simple
 // move or a capture, and an approximation for the other kinds (castling
-// rights and a new en passant square left out): good enough to prefetch by.
-template <Side S> inline u64 probable_key_after(const Position& pos, Move m) {
+// rights and a new en passant square left out).
+template <Side S> inline ProbableKey probable_key_after(const Position& pos, Move m) {
   constexpr int c = S, o = SideTraits<S>::them;
   const Bitboard& b = pos.record();
   const u32 piece = move_piece(m), to = move_to(m);
   u64 k = b.hash_key ^ key_colour_move ^ piece_keys[c][piece][move_from(m)] ^ piece_keys[c][piece][to];
   if (move_captured(m)) k ^= piece_keys[o][move_captured(m)][to];
   if (b.taking_passage_yes) k ^= en_passant_key(b.taking_passage_x, b.taking_passage_y);
-  return k;
+  return {k};
 }
 
 // Key of the position after a null move: the side flips, en passant clears.

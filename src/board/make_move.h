@@ -8,6 +8,7 @@
 
 #include "board/keys.h"
 #include "board/masks.h"
+#include "board/params.h"
 #include "board/position.h"
 #include "board/side.h"
 #include "board/types.h"
@@ -126,19 +127,25 @@ template <Side S> inline void restore_victim(Bitboard& b, Move m, int s) {
 
 }  // namespace board_detail
 
-// How much of the record a make keeps exact. A quiescence line makes only
-// captures and promotions, and nothing in it reads the castling rights (no
-// castling is generated) or the key (it probes no table): there a make may
-// leave the rights as they were, and no move of it can be a double step.
+// How much of the record a make keeps exact.
+// - WHOLE_RECORD: every field but the key, which the caller updates
+//   (update_hash_key) when the child needs it.
+// - CAPTURE_LINE: for quiescence, which makes only captures and promotions,
+//   generates no castling and probes no table. Such a make leaves the
+//   castling rights and the key as they were before the move (stale), skips
+//   the double-step test (a capture is never one) and clears en passant as
+//   every capture does. It is reachable only through CaptureLineMove, and
+//   the checked build asserts that neither stale field is read while such a
+//   move is on the board.
 enum class MakeScope { WHOLE_RECORD, CAPTURE_LINE };
+
+namespace board_detail {
 
 // Plays side S's move m; the side, en passant and castling bytes it replaces
 // go to the undo entry of ply. Make and unmake are always inline: called,
 // each costs a call and decodes the move again, which the caller has
 // already decoded.
-template <Side S, MakeScope Scope = MakeScope::WHOLE_RECORD>
-[[gnu::always_inline]] inline void make_move(Position& pos, Move m, u8 ply) {
-  using namespace board_detail;
+template <Side S, MakeScope Scope> [[gnu::always_inline]] inline void make_move(Position& pos, Move m, u8 ply) {
   using Us = SideTraits<S>;
   using Them = SideTraits<Us::them>;
   constexpr bool whole = Scope == MakeScope::WHOLE_RECORD;
@@ -188,6 +195,13 @@ template <Side S, MakeScope Scope = MakeScope::WHOLE_RECORD>
   assert(is_consistent(b));
 }
 
+}  // namespace board_detail
+
+// Plays side S's move m, the whole record kept exact (see MakeScope).
+template <Side S> [[gnu::always_inline]] inline void make_move(Position& pos, Move m, u8 ply) {
+  board_detail::make_move<S, MakeScope::WHOLE_RECORD>(pos, m, ply);
+}
+
 // Make changes the side, en passant and castling bytes only where the undo
 // entry can restore them, so all eight are restored unconditionally.
 template <Side S> [[gnu::always_inline]] inline void unmake_move(Position& pos, Move m, u8 ply) {
@@ -228,6 +242,28 @@ template <Side S> [[gnu::always_inline]] inline void unmake_move(Position& pos, 
   b.all_piece = b.all_white_piece | b.all_black_piece;
   assert(is_consistent(b));
 }
+
+// A capture-line move on the board for the life of the object: made with
+// MakeScope::CAPTURE_LINE on construction, unmade on destruction. Its
+// castling rights and key stay stale (see MakeScope) until then.
+template <Side S> class CaptureLineMove {
+ public:
+  [[gnu::always_inline]] CaptureLineMove(Position& pos, Move m, u8 ply) : pos_(pos), move_(m), ply_(ply) {
+    board_detail::make_move<S, MakeScope::CAPTURE_LINE>(pos, m, ply);
+    pos.enter_stale(true);
+  }
+  [[gnu::always_inline]] ~CaptureLineMove() {
+    pos_.leave_stale(true);
+    unmake_move<S>(pos_, move_, ply_);
+  }
+  CaptureLineMove(const CaptureLineMove&) = delete;
+  CaptureLineMove& operator=(const CaptureLineMove&) = delete;
+
+ private:
+  Position& pos_;
+  const Move move_;
+  const u8 ply_;
+};
 
 // The saved en passant bytes and key of a null move.
 struct NullMoveUndo {

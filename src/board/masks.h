@@ -1,5 +1,5 @@
 // Board geometry computed at compile time: single bits, the eight rays,
-// leaper attacks, pawn attacks, material values and the two bit scans.
+// leaper attacks, pawn attacks and the bit scans.
 #pragma once
 
 #include <array>
@@ -86,8 +86,6 @@ inline constexpr std::array<u64, 56> black_pawn_attack = masks_detail::pawn_atta
 inline constexpr u64 FILE_A_SQUARES = 0x0101010101010101ULL;
 inline constexpr u64 FILE_H_SQUARES = 0x8080808080808080ULL;
 constexpr u64 rank_squares(int rank) { return u64{0xff} << (8 * rank); }
-
-inline constexpr i16 material_value[7] = {0, 100, 400, 400, 600, 1200, 0};
 
 // A 32-bit target has no 64-bit bit scan: the standard scans call a library
 // routine there, so the scans work on the two halves inline instead.

@@ -4,54 +4,27 @@
 #include <bit>
 #include <cstring>
 
+#include "board/params.h"
+
 void clear_bitboard(Bitboard& b) {
-#define ZELKOR_CLEAR(type, name) b.name = 0;
-#define ZELKOR_CLEAR_PAIR(type, white, black, size, index) \
-  std::memset(b.white, 0, sizeof b.white);                 \
+#define ZELKOR_CLEAR(type, name, text) b.name = 0;
+#define ZELKOR_CLEAR_PAIR(type, white, black, size, white_text, black_text) \
+  std::memset(b.white, 0, sizeof b.white);                                  \
   std::memset(b.black, 0, sizeof b.black);
   ZELKOR_POSITION_ARRAYS(ZELKOR_CLEAR_PAIR)
   ZELKOR_POSITION_VALUES(ZELKOR_CLEAR)
 #undef ZELKOR_CLEAR
 #undef ZELKOR_CLEAR_PAIR
-  b.saved_enemy_piece = 0;
-}
-
-void copy_bitboard(Bitboard& d, const Bitboard& s) {
-#define ZELKOR_COPY(type, name) d.name = s.name;
-#define ZELKOR_COPY_PAIR(type, white, black, size, index) \
-  std::memcpy(d.white, s.white, sizeof d.white);          \
-  std::memcpy(d.black, s.black, sizeof d.black);
-  ZELKOR_POSITION_ARRAYS(ZELKOR_COPY_PAIR)
-  ZELKOR_POSITION_VALUES(ZELKOR_COPY)
-#undef ZELKOR_COPY
-#undef ZELKOR_COPY_PAIR
-}
-
-bool same_position(const Bitboard& a, const Bitboard& b) {
-  bool same = true;
-#define ZELKOR_SAME(type, name) same = same && a.name == b.name;
-#define ZELKOR_SAME_PAIR(type, white, black, size, index) \
-  same = same && !std::memcmp(a.white, b.white, sizeof a.white) && !std::memcmp(a.black, b.black, sizeof a.black);
-  ZELKOR_POSITION_ARRAYS(ZELKOR_SAME_PAIR)
-  ZELKOR_POSITION_VALUES(ZELKOR_SAME)
-#undef ZELKOR_SAME
-#undef ZELKOR_SAME_PAIR
-  return same;
 }
 
 std::vector<std::string> position_mismatches(const Bitboard& t, const Bitboard& b) {
   std::vector<std::string> out;
-  // The key's line has two blanks before the live name.
-#define ZELKOR_MISMATCH(type, name)                                                                        \
-  if (t.name != b.name)                                                                                    \
-    out.push_back(std::string("white test_" #name " !=") + (std::strcmp(#name, "hash_key") ? " " : "  ") + \
-                  "bitboard->" #name);
-#define ZELKOR_MISMATCH_PAIR(type, white, black, size, index)                                                  \
-  for (int i = 0; i < size; ++i) {                                                                             \
-    if (t.white[i] != b.white[i])                                                                              \
-      out.push_back("white test_" #white "[" index "] = bitboard->" #white "[" index "]" + std::to_string(i)); \
-    if (t.black[i] != b.black[i])                                                                              \
-      out.push_back("white test_" #black "[" index "] = bitboard->" #black "[" index "]" + std::to_string(i)); \
+#define ZELKOR_MISMATCH(type, name, text) \
+  if (t.name != b.name) out.push_back(text);
+#define ZELKOR_MISMATCH_PAIR(type, white, black, size, white_text, black_text)                \
+  for (int i = 0; i < size; ++i) {                                                            \
+    if (t.white[i] != b.white[i]) out.push_back(std::string(white_text) + std::to_string(i)); \
+    if (t.black[i] != b.black[i]) out.push_back(std::string(black_text) + std::to_string(i)); \
   }
   ZELKOR_POSITION_VALUES(ZELKOR_MISMATCH)
   ZELKOR_POSITION_ARRAYS(ZELKOR_MISMATCH_PAIR)

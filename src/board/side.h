@@ -30,8 +30,6 @@ template <> struct SideTraits<WHITE> {
   template <class B> static auto& material(B& b) { return b.value_white_material; }
   template <class B> static auto& castle_long(B& b) { return b.castling_Q; }
   template <class B> static auto& castle_short(B& b) { return b.castling_K; }
-  template <class U> static auto& undo_castle_long(U& u) { return u.castling_Q; }
-  template <class U> static auto& undo_castle_short(U& u) { return u.castling_K; }
 };
 
 template <> struct SideTraits<BLACK> {
@@ -55,8 +53,6 @@ template <> struct SideTraits<BLACK> {
   template <class B> static auto& material(B& b) { return b.value_black_material; }
   template <class B> static auto& castle_long(B& b) { return b.castling_q; }
   template <class B> static auto& castle_short(B& b) { return b.castling_k; }
-  template <class U> static auto& undo_castle_long(U& u) { return u.castling_q; }
-  template <class U> static auto& undo_castle_short(U& u) { return u.castling_k; }
 };
 
 // A side as a type, so that a runtime side can pick a template instance.

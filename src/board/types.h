@@ -13,6 +13,14 @@ using i16 = std::int16_t;
 using i32 = std::int32_t;
 using i64 = std::int64_t;
 
+// The checked build (ZELKOR_CHECKED) keeps assertions and the bookkeeping
+// they need.
+#ifdef ZELKOR_CHECKED
+inline constexpr bool CHECKED_BUILD = true;
+#else
+inline constexpr bool CHECKED_BUILD = false;
+#endif
+
 enum Side : u8 { BLACK = 0, WHITE = 1 };
 
 constexpr Side opposite(Side s) { return s == WHITE ? BLACK : WHITE; }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "board/keys.h"
 #include "board/types.h"
 
 // 24 bytes in both builds: only fixed-width fields, 4-byte alignment.
@@ -97,6 +98,8 @@ class Hash {
     hash_detail::prefetch_line(record);
     hash_detail::prefetch_line(record + sizeof(HashEntry) - 1);
   }
+  // A guessed key's record: a wrong guess costs a cache line, nothing else.
+  void prefetch(ProbableKey guess) const { prefetch(guess.key); }
 
   // The stored move of key, or 0 when its move half holds another position.
   Move probe_move(u64 key) const {
@@ -144,11 +147,6 @@ class Hash {
   void store(u64 key, Move move, i32 score, u8 type, u8 ply, u8 depth_limit) {
     store_move(key, move, ply, depth_limit);
     store_score(key, score, type, ply, depth_limit);
-  }
-
-  // Writes the move half of key's record whatever it holds (tests seed moves with it).
-  void put_move(u64 key, Move move, u8 depth) {
-    write_move(entry_of(key, "Hash::save_hash_move  p_hash_moves == NULL "), lock_of(key), move, depth);
   }
 
  private:

@@ -137,29 +137,8 @@ template <> struct KingPawnTest<BLACK> {
   static constexpr bool applies(int k) { return k >= 14; }
 };
 
-// Code of the first attacker of side S's king, 0 if none (or if S has no king).
-template <Side S> inline u8 king_attacked(const Position& pos) {
-  constexpr Side them = SideTraits<S>::them;
-  const u64 king = pos.pieces<S>(KING);
-  if (!king) return 0;
-  const int k = lowest_square(king);
-  if (u8 c = movegen_detail::piece_attacker<them>(pos, k)) return c;
-  if (KingPawnTest<S>::applies(k)) {
-    const u8* names = pos.piece_codes<them>();
-    // The pawn diagonals towards the opponent: west (+7 / -9) then east (+9 / -7).
-    if constexpr (S == WHITE) {
-      if (file_of(k) != 0 && names[k + 7] == PAWN) return PAWN;
-      if (file_of(k) != 7 && names[k + 9] == PAWN) return PAWN;
-    } else {
-      if (file_of(k) != 7 && names[k - 7] == PAWN) return PAWN;
-      if (file_of(k) != 0 && names[k - 9] == PAWN) return PAWN;
-    }
-  }
-  return 0;
-}
-
 // Squares from which a pawn of the opponent of S gives check to S's king on
-// k, as king_attacked tests them (with its bounds).
+// k (with KingPawnTest's bounds).
 template <Side S> inline constexpr masks_detail::Table king_pawn_checks = [] {
   masks_detail::Table t{};
   for (int k = 0; k < 64; ++k) {
@@ -171,8 +150,8 @@ template <Side S> inline constexpr masks_detail::Table king_pawn_checks = [] {
   return t;
 }();
 
-// Whether side S's king is attacked: king_attacked != 0, answered with the
-// attack sets rather than attacker by attacker. A 64-bit target merges the
+// Whether side S's king is attacked, answered with the attack sets rather
+// than attacker by attacker. A 64-bit target merges the
 // sets without branching on the leapers; a 32-bit one, where each 64-bit
 // operation costs two and the registers run short, answers at the first set
 // that hits.
@@ -192,11 +171,6 @@ template <Side S> inline bool king_in_check(const Position& pos) {
   return hits != 0;
 }
 
-// The side to move's king.
-inline bool in_check(const Position& pos) {
-  return with_side(pos.side_to_move(), [&](auto side) { return king_in_check<side>(pos); });
-}
-
 // A side not in check cannot expose its king with a piece other than the king
 // that leaves a square off every line through the king, except by en
 // passant, which also empties the victim's square: such a move of side S is
@@ -214,7 +188,7 @@ template <Side S> inline bool legal_without_test(const Position& pos, Move m, bo
   return !((straight_lines[k] | diagonal_lines[k]) & square_bit[move_from(m)]);
 }
 
-// Legality of a move side S has just made, as !king_attacked<S> answers it.
+// Legality of a move side S has just made: whether its king is safe.
 // Out of check, a move of a piece other than the king (en passant aside)
 // can open only the line through the king and its square: only the sliders
 // of that line's kind need looking at, and only when one stands on it.

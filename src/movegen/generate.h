@@ -7,6 +7,7 @@
 #include "board/side.h"
 #include "board/types.h"
 #include "movegen/attacks.h"
+#include "movegen/params.h"
 
 namespace movegen_detail {
 
@@ -46,7 +47,7 @@ template <Side S> constexpr u64 pawns_attacking(u64 pawns, u64 targets) {
 }
 
 inline void add_capture(ListWriter& w, int s, int t, const u8* names, u32 piece) {
-  w.add(make_move_word(names[t], MOVE_CAPTURE, s, t, piece), 10 * names[t] - static_cast<i32>(piece));
+  w.add(make_move_word(names[t], MOVE_CAPTURE, s, t, piece), movegen_params::capture_value(names[t], piece));
 }
 
 inline void leaper_captures(ListWriter& w, u64 targets, int s, const u8* names, u32 piece) {
@@ -87,15 +88,18 @@ inline void diagonal_captures(ListWriter& w, int s, u64 occ, u64 theirs, const u
 
 }  // namespace movegen_detail
 
-// Starts the list with captures, promotions and en passant captures. Victims
-// come from the opponent's occupancy word only, so a narrowed word blocks
-// rays without offering its removed pieces.
-template <Side S> inline void generate_captures(MoveList& list, const Position& pos) {
+// Every square: no victim left out.
+inline constexpr u64 ALL_VICTIMS = ~u64{0};
+
+// Starts the list with captures, promotions and en passant captures. Only
+// the opponent's pieces on victims are taken (en passant and the quiet
+// promotions aside); the others still block rays.
+template <Side S> inline void generate_captures(MoveList& list, const Position& pos, u64 victims = ALL_VICTIMS) {
   using namespace movegen_detail;
   using Us = SideTraits<S>;
   constexpr Side them = Us::them;
   ListWriter w{list, 0};
-  const u64 occ = pos.occupied(), theirs = pos.occupancy<them>();
+  const u64 occ = pos.occupied(), theirs = pos.occupancy<them>() & victims;
   const u8* names = pos.piece_codes<them>();
   const auto& pawn_targets = pawn_attack<S>();
   const std::optional<int> en_passant = pos.en_passant_square();
@@ -112,11 +116,11 @@ template <Side S> inline void generate_captures(MoveList& list, const Position& 
       const int ahead = s + Us::forward;
       if (pos.empty_square(ahead))
         for (u32 kind = MOVE_PROMOTION_QUEEN; kind >= MOVE_PROMOTION_KNIGHT; --kind)
-          w.add(make_move_word(0, kind, s, ahead, PAWN), static_cast<i32>(kind));
+          w.add(make_move_word(0, kind, s, ahead, PAWN), movegen_params::kind_value(kind));
       for (; targets; targets &= targets - 1) {
         const int t = lowest_square(targets);
         for (u32 kind = MOVE_CAPTURE_PROMOTION_QUEEN; kind >= MOVE_CAPTURE_PROMOTION_KNIGHT; --kind)
-          w.add(make_move_word(names[t], kind, s, t, PAWN), static_cast<i32>(kind));
+          w.add(make_move_word(names[t], kind, s, t, PAWN), movegen_params::kind_value(kind));
       }
     } else {
       leaper_captures(w, targets, s, names, PAWN);
@@ -126,7 +130,8 @@ template <Side S> inline void generate_captures(MoveList& list, const Position& 
       // Towards file h (+9 / -7) and towards file a (+7 / -9), never across an edge.
       const int east = s + Us::forward + 1, west = s + Us::forward - 1;
       if ((e == east && file_of(s) != 7) || (e == west && file_of(s) != 0))
-        w.add(make_move_word(names[e - Us::forward], MOVE_TAKING_PASSAGE, s, e, PAWN), 5);
+        w.add(make_move_word(names[e - Us::forward], MOVE_TAKING_PASSAGE, s, e, PAWN),
+              movegen_params::EN_PASSANT_VALUE);
     }
   }
   for (u64 set = pos.pieces<S>(KNIGHT); set; set &= set - 1) {
@@ -174,9 +179,11 @@ template <Side S> inline void king_quiet(ListWriter& w, const Position& pos, int
   for (u64 t = king_attack[k] & ~pos.occupied(); t; t &= t - 1)
     w.add(make_move_word(0, MOVE_SIMPLE, k, lowest_square(t), KING));
   if (castling_long_open<S>(pos))
-    w.add(make_move_word(0, MOVE_LONG_CASTLING, k, Us::castle_long_to, KING), MOVE_LONG_CASTLING);
+    w.add(make_move_word(0, MOVE_LONG_CASTLING, k, Us::castle_long_to, KING),
+          movegen_params::kind_value(MOVE_LONG_CASTLING));
   if (castling_short_open<S>(pos))
-    w.add(make_move_word(0, MOVE_SHORT_CASTLING, k, Us::castle_short_to, KING), MOVE_SHORT_CASTLING);
+    w.add(make_move_word(0, MOVE_SHORT_CASTLING, k, Us::castle_short_to, KING),
+          movegen_params::kind_value(MOVE_SHORT_CASTLING));
 }
 
 inline void knight_quiet(ListWriter& w, u64 occ, int s) {

@@ -1,7 +1,9 @@
-// Everything one search works with: the position it searches (by reference),
-// the table, the game's keys, the outside world, and the state it owns: the
-// control record, the per-ply frames, the keys of the line, the principal
-// variation and the root's list and figures.
+// Everything one search works with. What persists across searches: the
+// position it searches (by reference), the table, the game's keys, the
+// outside world, the pawn cache and the principal variation. What one
+// search owns, reset as a whole at its start (SearchState): the control
+// record, the root's record and the keys of the line. And the per-ply
+// frames, scratch that every node writes before it reads.
 #pragma once
 
 #include <cassert>
@@ -12,7 +14,6 @@
 #include "eval/pawn_cache.h"
 #include "hash/hash_table.h"
 #include "search/host.h"
-#include "search/limits.h"
 #include "search/params.h"
 #include "search/pv.h"
 
@@ -20,30 +21,30 @@
 inline constexpr i64 NO_DEADLINE = 0;
 
 struct SearchControl {
-  u16 poll_count;  // horizon nodes since the last input poll
-  u8 stop;         // 1: every node entered returns 0 at once
-  u64 nodes;       // legal moves made by the main searches this iteration
-  u8 null_move_on;
-  double time_limit;  // hard processor-time limit per iteration; <= 0: none
+  u16 poll_count = 0;  // horizon nodes since the last input poll
+  u8 stop = 0;         // 1: every node entered returns 0 at once
+  u64 nodes = 0;       // legal moves made by the main searches this iteration
+  u8 null_move_on = 1;
+  double time_limit = 0;  // hard processor-time limit per iteration; <= 0: none
   // A wall-clock deadline for the whole "go" (NO_DEADLINE: none), read every
-  // deadline_interval nodes of the main search, and whether the end of
-  // input stops the search.
-  i64 deadline_us;
-  u16 deadline_count;
-  u16 deadline_interval;
-  u8 stop_at_end_of_input;
+  // deadline_interval nodes of the main search (0: never), and whether the
+  // end of input stops the search.
+  i64 deadline_us = NO_DEADLINE;
+  u16 deadline_count = 0;
+  u16 deadline_interval = 0;
+  u8 stop_at_end_of_input = 0;
   // The wall-clock look of both searches: nodes since the last one, when
   // the input was last looked at, and since when a line has waited unread
   // (0: none).
-  u16 clock_count;
-  i64 input_checked_us;
-  i64 input_seen_us;
+  u16 clock_count = 0;
+  i64 input_checked_us = 0;
+  i64 input_seen_us = 0;
 };
 
 // Processor time of the running iteration, microseconds.
 struct SearchClock {
-  i64 start;
-  i64 now;
+  i64 start = 0;
+  i64 now = 0;
   // At least MIN_ITERATION_SECONDS, so that rates stay finite.
   double elapsed_seconds() const {
     const double t = static_cast<double>(now - start) / 1000000.0;
@@ -51,11 +52,24 @@ struct SearchClock {
   }
 };
 
+// What the root knows: its moves, its key, the iteration's figures and the
+// best move found.
 struct RootStats {
-  u64 root_nodes;  // legal root moves made in the current iteration
-  u8 best_from;    // squares of the best root move found so far
-  u8 best_to;
-  SearchClock clock;
+  // Generated once per "go" and kept across its iterations; its capture
+  // values are overwritten with the previous iteration's results.
+  MoveList moves{};
+  u64 root_key = 0;
+  u64 root_nodes = 0;  // legal root moves made in the current iteration
+  // Root moves of the current iteration whose search ended before any stop:
+  // only they are results.
+  unsigned completed_moves = 0;
+  // Whether any iteration of this search completed a root move, and the
+  // best completed root move of the last iteration that completed one.
+  bool scored = false;
+  Move best_move = 0;
+  u8 best_from = 0;  // squares of the best root move found so far
+  u8 best_to = 0;
+  SearchClock clock{};
 };
 
 // What a node of the main search keeps by ply: its move lists and killers,
@@ -72,7 +86,14 @@ struct PlyFrame {
   i32 minors;     // minor_placement of the position here, carried from ply to ply
 };
 
-struct SearchContext {
+// The part of the context that one search owns from its start.
+struct SearchState {
+  SearchControl control{};
+  RootStats root{};
+  u64 ply_keys[PLY_TABLE]{};  // the keys of the line, by ply
+};
+
+struct SearchContext : SearchState {
   SearchContext(Position& position, Hash& hash, const GameHistory& history, SearchHost& outside)
       : pos(position), table(hash), game(history), host(outside) {}
   SearchContext(const SearchContext&) = delete;
@@ -83,26 +104,19 @@ struct SearchContext {
   const GameHistory& game;
   SearchHost& host;
 
-  SearchLimits limits;
-  SearchControl control{};
-  PvStore pv{};
-  RootStats root{};
-  // Generated once per "go" and kept across its iterations; its capture
-  // values are overwritten with the previous iteration's results.
-  MoveList root_list{};
-  u64 root_key = 0;
-  // Root moves whose search ended before any stop: only they are results.
-  unsigned root_completed_moves = 0;
-  // Whether any iteration of this search completed a root move.
-  bool root_scored = false;
-  // The best completed root move of the last iteration that completed one.
-  Move root_best_move = 0;
-
   // The pawn terms of the positions evaluated, kept across searches.
   PawnCache pawn_cache;
+  // The principal variation, kept across searches as it always has been: a
+  // search records every line before it reports it.
+  PvStore pv{};
 
-  u64 ply_keys[PLY_TABLE]{};  // the keys of the line, by ply
   PlyFrame frames[PLY_TABLE]{};
+
+  // Every field of SearchState as a fresh search has it.
+  void reset_state() { static_cast<SearchState&>(*this) = SearchState{}; }
+  void clear_killers() {
+    for (PlyFrame& f : frames) f.killer1 = f.killer2 = 0;
+  }
 
   PlyFrame& frame(int ply) {
     assert(ply >= 0 && ply < PLY_TABLE);

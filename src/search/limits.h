@@ -4,11 +4,16 @@
 #include <optional>
 
 #include "board/types.h"
+#include "search/params.h"
+
+// The depth of a search limited by time or by nothing: every iteration the
+// search runs.
+inline constexpr u8 NO_DEPTH_LIMIT = search_params::MAX_ITERATIONS;
 
 struct SearchLimits {
   u8 depth = 0;  // the last iteration to run (0: none, the first legal move is played)
-  // Processor seconds after which no further iteration starts (from depth
-  // 4 on); twenty of them stop an iteration at once.
+  // Processor seconds after which no further iteration starts (from
+  // MIN_TIMED_DEPTH on); HARD_LIMIT_FACTOR of them stop an iteration at once.
   std::optional<double> iteration_limit;
   // Wall-clock seconds the whole "go" may take from the arrival of its line.
   std::optional<double> deadline;

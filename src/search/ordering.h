@@ -5,6 +5,7 @@
 #include "board/types.h"
 #include "movegen/generate.h"
 #include "search/context.h"
+#include "search/params.h"
 
 // Pass i of the exchange sort of the capture part by falling value: entry i
 // is exchanged with each later entry worth more than it, leaving the best of
@@ -54,11 +55,6 @@ inline bool move_to_position(MoveList& list, Move move, int start) {
 
 }  // namespace ordering_detail
 
-inline void killers_to_front(MoveList& list, const PlyFrame& frame, int start) {
-  if (frame.killer1) ordering_detail::move_to_position(list, frame.killer1, start);
-  if (frame.killer2) ordering_detail::move_to_position(list, frame.killer2, start + 1);
-}
-
 inline void save_killer(PlyFrame& frame, Move m) {
   if (frame.killer1 == m) return;
   frame.killer2 = frame.killer1;
@@ -67,14 +63,15 @@ inline void save_killer(PlyFrame& frame, Move m) {
 
 inline bool is_killer(const PlyFrame& frame, Move m) { return m == frame.killer1 || m == frame.killer2; }
 
-// Moves the first entry holding move to position 0; nothing when absent (or 0).
-inline void hash_move_to_front(MoveList& list, Move move) {
-  if (move) ordering_detail::move_to_position(list, move, 0);
-}
-
 // The table's move for key, if any, to the front of the list.
 inline void table_move_to_front(MoveList& list, const Hash& table, u64 key) {
-  hash_move_to_front(list, table.probe_move(key));
+  if (const Move move = table.probe_move(key)) ordering_detail::move_to_position(list, move, 0);
+}
+
+// Where the killers go in a node's list: behind a first capture worth at
+// least KILLERS_BEHIND_CAPTURE_VALUE, else in front.
+inline int killer_start(const MoveList& list) {
+  return list.capture_count > 0 && list.sort_value[0] >= search_params::KILLERS_BEHIND_CAPTURE_VALUE ? 1 : 0;
 }
 
 // A main-search node's moves, side S to move, in the order of the full list
@@ -89,7 +86,9 @@ template <Side S> class StagedMoves {
     sort_captures(list);
   }
 
-  void killers_to_front(const PlyFrame& frame, int start) {
+  // The killers at killer_start and the place after it.
+  void killers_to_front(const PlyFrame& frame) {
+    const int start = killer_start(list_);
     if (frame.killer1) move_to_position(frame.killer1, start);
     if (frame.killer2) move_to_position(frame.killer2, start + 1);
   }

@@ -30,6 +30,10 @@ inline constexpr int NULL_VERIFY_REDUCTION = 5;
 // Late-move reduction: one ply for a late quiet move with this much depth left.
 inline constexpr int LMR_MIN_REMAINING = 3;
 
+// Move ordering: the killers go behind a first capture whose sort value is
+// at least this, else in front of the list.
+inline constexpr i32 KILLERS_BEHIND_CAPTURE_VALUE = 0;
+
 // Quiescence: stand pat this far below the window starts delta pruning,
 // which drops pawn victims, then minor pieces and rooks as the deficit
 // passes their margins; the bound moves by the margin for the node's best.
@@ -37,8 +41,10 @@ inline constexpr i32 DELTA_MARGIN = 160;
 inline constexpr i32 DELTA_MINOR_MARGIN = 500;
 inline constexpr i32 DELTA_ROOK_MARGIN = 700;
 
-// Iterations: at most MAX_ITERATIONS; the soft time rule ends the deepening
-// from MIN_TIMED_DEPTH on; the hard limit is HARD_LIMIT_FACTOR iteration limits.
+// Iterations: at most MAX_ITERATIONS, whatever depth a "go" names; the soft
+// time rule ends the deepening from MIN_TIMED_DEPTH on; an iteration may run
+// at most HARD_LIMIT_FACTOR iteration limits, in processor time (the hard
+// limit) and, for the whole move, in wall time (the interface's deadline).
 inline constexpr int MAX_ITERATIONS = 50;
 inline constexpr int MIN_TIMED_DEPTH = 4;
 inline constexpr double HARD_LIMIT_FACTOR = 20;

@@ -1,10 +1,10 @@
 // Quiescence search: stand pat on material plus evaluation, then captures
-// best first, with delta pruning by narrowing the opponent's occupancy word.
+// best first, with delta pruning of the hopeless victims.
 #pragma once
 
-#include "board/make_move.h"
 #include "eval/evaluate.h"
 #include "movegen/generate.h"
+#include "search/child.h"
 #include "search/context.h"
 #include "search/ordering.h"
 #include "search/params.h"
@@ -15,42 +15,45 @@ namespace search_detail {
 
 using namespace search_params;
 
-// Removes hopeless victims from the opponent's word for one generator call:
-// pawns, then minor pieces and rooks as the deficit grows. Returns best
-// moved DELTA_MARGIN towards the window.
-template <Side S> inline i32 delta_prune(Position& pos, i32 own, i32 best) {
+// The victims worth capturing and the node's best when the stand pat lies
+// DELTA_MARGIN or more below the window: pawns are dropped, then minor
+// pieces and rooks as the deficit grows, and best moves DELTA_MARGIN
+// towards the window.
+struct DeltaPruning {
+  u64 victims;
+  i32 best;
+};
+
+template <Side S> inline DeltaPruning delta_prune(const Position& pos, i32 own, i32 best) {
   constexpr Side them = SideTraits<S>::them;
-  pos.hide_from_captures<them>(pos.pieces<them>(PAWN));
+  u64 hopeless = pos.pieces<them>(PAWN);
   if (SearchSide<S>::better(worsen<S>(own, DELTA_MINOR_MARGIN), best))
-    pos.hide_from_captures<them>(pos.pieces<them>(KNIGHT) | pos.pieces<them>(BISHOP));
-  if (SearchSide<S>::better(worsen<S>(own, DELTA_ROOK_MARGIN), best))
-    pos.hide_from_captures<them>(pos.pieces<them>(ROOK));
-  return SearchSide<S>::improve(best, DELTA_MARGIN);
+    hopeless |= pos.pieces<them>(KNIGHT) | pos.pieces<them>(BISHOP);
+  if (SearchSide<S>::better(worsen<S>(own, DELTA_ROOK_MARGIN), best)) hopeless |= pos.pieces<them>(ROOK);
+  return {~hopeless, SearchSide<S>::improve(best, DELTA_MARGIN)};
 }
 
 }  // namespace search_detail
 
-// Tests watch every stand-pat score through this; null in the engine.
-inline void (*quiesce_observer)(const Position& pos, i32 stand_pat) = nullptr;
-
-template <Side S, bool PV> i32 quiesce(SearchContext& ctx, i32 alpha, i32 beta, u8 ply) {
+template <Side S, bool PV> i32 quiesce(SearchContext& ctx, i32 alpha, i32 beta, u8 ply) noexcept {
   using namespace search_detail;
-  using Side_ = SearchSide<S>;
+  using Mover = SearchSide<S>;
   constexpr Side them = SideTraits<S>::them;
   Position& pos = ctx.pos;
   // A stopped search's scores are never used: return at once.
   if (ctx.control.stop) return 0;
   count_clock_node(ctx);
-  i32& own = Side_::own(alpha, beta);
-  const i32 far = Side_::far(alpha, beta);
+  i32& own = Mover::own(alpha, beta);
+  const i32 far = Mover::far(alpha, beta);
 
   PlyFrame& frame = ctx.frame(ply);
   const i32 stand_pat = static_score(pos, ctx.pawn_cache, frame.minors);
-  if (quiesce_observer) [[unlikely]]
-    quiesce_observer(pos, stand_pat);
+  // The checked build tests every stand pat against a full recount: the
+  // carried minor placement and the pawn cache must agree with the board.
+  assert(stand_pat == static_score(pos));
   bool raised = false;
-  if (Side_::better(stand_pat, own)) {
-    if (!Side_::better(far, stand_pat)) return stand_pat;
+  if (Mover::better(stand_pat, own)) {
+    if (!Mover::better(far, stand_pat)) return stand_pat;
     own = stand_pat;
     raised = true;
   }
@@ -61,11 +64,14 @@ template <Side S, bool PV> i32 quiesce(SearchContext& ctx, i32 alpha, i32 beta, 
     return best;
   }
 
-  pos.save_occupancy<them>();
-  if (Side_::better(worsen<S>(own, DELTA_MARGIN), stand_pat)) best = delta_prune<S>(pos, own, best);
+  u64 victims = ALL_VICTIMS;
+  if (Mover::better(worsen<S>(own, DELTA_MARGIN), stand_pat)) {
+    const DeltaPruning pruned = delta_prune<S>(pos, own, best);
+    victims = pruned.victims;
+    best = pruned.best;
+  }
   MoveList& list = frame.captures;
-  generate_captures<S>(list, pos);
-  pos.restore_occupancy<them>();
+  generate_captures<S>(list, pos, victims);
 
   const i32 start = best;
   PvLine local;
@@ -78,17 +84,18 @@ template <Side S, bool PV> i32 quiesce(SearchContext& ctx, i32 alpha, i32 beta, 
     if (PV) ctx.pv.path[ply] = m;
     // Taking the king ends the line; the move need not be made for that.
     if (move_captured(m) == KING) {
-      const i32 score = Side_::king_captured(ply);
+      const i32 score = Mover::king_captured(ply);
       if (PV) ctx.pv.record_path(score, ply);
       return score;
     }
-    make_move<S, MakeScope::CAPTURE_LINE>(pos, m, ply);
-    ctx.frame(ply + 1).minors = frame.minors + minor_placement_change<S>(m);
-    const i32 v = quiesce<them, PV>(ctx, alpha, beta, static_cast<u8>(ply + 1));
-    unmake_move<S>(pos, m, ply);
-    if (Side_::better(v, best)) {
-      if (Side_::better(v, own)) {
-        if (!Side_::better(far, v)) return v;
+    i32 v;
+    {
+      const CaptureChild<S> child(ctx, m, ply);
+      v = quiesce<them, PV>(ctx, alpha, beta, static_cast<u8>(ply + 1));
+    }
+    if (Mover::better(v, best)) {
+      if (Mover::better(v, own)) {
+        if (!Mover::better(far, v)) return v;
         own = v;
         if (PV) ctx.pv.save_pv(local);
         raised = true;

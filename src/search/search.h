@@ -3,11 +3,11 @@
 // killers, razoring, futility, the null move and the late-move reduction.
 #pragma once
 
-#include "board/make_move.h"
 #include "eval/evaluate.h"
 #include "hash/hash_table.h"
 #include "movegen/attacks.h"
 #include "movegen/generate.h"
+#include "search/child.h"
 #include "search/context.h"
 #include "search/ordering.h"
 #include "search/params.h"
@@ -28,7 +28,12 @@ constexpr NodeKind zero_window_child(NodeKind k) {
 }
 
 // Searches the node at ply; the caller has set its frame's last_kind and in_check.
-template <Side S, NodeKind K> inline i32 search(SearchContext& ctx, i32 alpha, i32 beta, u8 depth_limit, u8 ply);
+// The searches throw nothing: they run only with a table, which the
+// interface sets up before any search, so a table fault cannot reach them.
+// Being noexcept, they need no unwinding paths for the child scopes
+// (child.h), which cost the 32-bit build about a tenth of its time.
+template <Side S, NodeKind K>
+inline i32 search(SearchContext& ctx, i32 alpha, i32 beta, u8 depth_limit, u8 ply) noexcept;
 
 // Enters the node at ply reached by a move of kind last_kind.
 template <Side S, NodeKind K>
@@ -63,18 +68,18 @@ inline void store(SearchContext& ctx, u64 key, Move move, i32 score, u8 type, u8
 // remaining depth 1 to 3). Nothing when the node goes on.
 template <Side S>
 inline std::optional<i32> razor_or_futility(SearchContext& ctx, i32 alpha, i32 beta, u8 ply, int remaining) {
-  using Side_ = SearchSide<S>;
-  const i32 far = Side_::far(alpha, beta);
+  using Mover = SearchSide<S>;
+  const i32 far = Mover::far(alpha, beta);
   const i32 r = razoring_margin[remaining], f = futility_margin[remaining];
   i32 v = ctx.pos.material_balance();
-  if (Side_::better(worsen<S>(far, r), v)) {
+  if (Mover::better(worsen<S>(far, r), v)) {
     const i32 q = quiesce<S, false>(ctx, alpha, beta, ply);
-    if (Side_::better(worsen<S>(far, r), q)) return q;
+    if (Mover::better(worsen<S>(far, r), q)) return q;
     v = q;
   }
-  if (!Side_::better(Side_::improve(far, f), v)) {
+  if (!Mover::better(Mover::improve(far, f), v)) {
     const i32 e = static_score(ctx.pos, ctx.pawn_cache, ctx.frame(ply).minors);
-    if (!Side_::better(Side_::improve(far, f), e)) return e;
+    if (!Mover::better(Mover::improve(far, f), e)) return e;
   }
   return std::nullopt;
 }
@@ -82,9 +87,10 @@ inline std::optional<i32> razor_or_futility(SearchContext& ctx, i32 alpha, i32 b
 // The null move with its verification search from remaining depth
 // NULL_VERIFY_REMAINING. Position, key and node count are as on entry when
 // it returns.
-template <Side S, NodeKind K>
-inline std::optional<i32> null_move(SearchContext& ctx, i32 alpha, i32 beta, u8 depth_limit, u8 ply) {
-  using Side_ = SearchSide<S>;
+template <Side S, NodeKind K> [[gnu::always_inline]] inline std::optional<i32> null_move(SearchContext& ctx, i32 alpha,
+                                                                                         i32 beta, u8 depth_limit,
+                                                                                         u8 ply) {
+  using Mover = SearchSide<S>;
   constexpr Side them = SideTraits<S>::them;
   SearchControl& control = ctx.control;
   const PlyFrame& frame = ctx.frame(ply);
@@ -93,43 +99,42 @@ inline std::optional<i32> null_move(SearchContext& ctx, i32 alpha, i32 beta, u8 
       remaining < NULL_MIN_REMAINING || is_capture(frame.last_kind) || frame.in_check)
     return std::nullopt;
 
-  const i32 own = Side_::own(alpha, beta), far = Side_::far(alpha, beta);
-  const NullMoveUndo undo = make_null_move(ctx.pos);
-  ctx.table.prefetch(ctx.pos.key());
-  // The child's key goes into its slot as after a real move, so the
-  // repetition test below never compares with a sibling's stale key.
-  ctx.ply_key(ply + 1) = ctx.pos.key();
-  ctx.frame(ply + 1).minors = frame.minors;
+  const i32 own = Mover::own(alpha, beta), far = Mover::far(alpha, beta);
   const u64 saved_nodes = control.nodes;
-  const i32 s = search_child<them, NodeKind::NO_NULL>(ctx, Side_::zero_alpha(own), Side_::zero_beta(own),
-                                                      static_cast<u8>(depth_limit - NULL_REDUCTION),
-                                                      static_cast<u8>(ply + 1), frame.last_kind, frame.in_check);
+  i32 s;
+  {
+    const NullMoveChild child(ctx, ply);
+    s = search_child<them, NodeKind::NO_NULL>(ctx, Mover::zero_alpha(own), Mover::zero_beta(own),
+                                              static_cast<u8>(depth_limit - NULL_REDUCTION), static_cast<u8>(ply + 1),
+                                              frame.last_kind, frame.in_check);
+  }
   control.nodes = saved_nodes;
-  unmake_null_move(ctx.pos, undo);
 
-  if (Side_::better(far, s)) return std::nullopt;
+  if (Mover::better(far, s)) return std::nullopt;
   if (remaining < NULL_VERIFY_REMAINING) return far;
   // The verification searches this node again, its frame as it is.
   const i32 v = search<S, NodeKind::NO_NULL>(ctx, SearchSide<them>::zero_alpha(far), SearchSide<them>::zero_beta(far),
                                              static_cast<u8>(depth_limit - NULL_VERIFY_REDUCTION), ply);
-  if (Side_::better(far, v)) return std::nullopt;
+  if (Mover::better(far, v)) return std::nullopt;
   return far;
 }
 
 }  // namespace search_detail
 
 // A node before the horizon, entered and counted by search.
-template <Side S, NodeKind K> i32 interior_node(SearchContext& ctx, i32 alpha, i32 beta, u8 depth_limit, u8 ply) {
+template <Side S, NodeKind K>
+i32 interior_node(SearchContext& ctx, i32 alpha, i32 beta, u8 depth_limit, u8 ply) noexcept {
   using namespace search_detail;
-  using Side_ = SearchSide<S>;
+  using Mover = SearchSide<S>;
   constexpr Side them = SideTraits<S>::them;
   constexpr bool pv_node = K == NodeKind::PV;
   constexpr NodeKind zero_kind = zero_window_child(K);
   SearchControl& control = ctx.control;
   Position& pos = ctx.pos;
-  i32 best = Side_::worst;
+  i32 best = Mover::worst;
   bool legal_found = false, raised = false;
-  const u64 entry_key = pos.key();
+  const ParentNode<S> parent(ctx, ply);
+  const u64 entry_key = parent.key;
 
   if (is_repetition(ctx, ply)) {
     if (pv_node) ctx.pv.record_path(0, ply);
@@ -147,73 +152,57 @@ template <Side S, NodeKind K> i32 interior_node(SearchContext& ctx, i32 alpha, i
 
   MoveList& list = frame.moves;
   StagedMoves<S> moves(list, pos);
-  // Killers go behind a first capture that does not lose material.
-  moves.killers_to_front(frame, list.capture_count > 0 && list.sort_value[0] >= 0 ? 1 : 0);
+  moves.killers_to_front(frame);
   moves.table_move_to_front(ctx.table, entry_key);
   // The moves a store names when no later move improves on them.
   Move raised_move = moves.first(), best_move = raised_move;
 
-  i32& own = Side_::own(alpha, beta);
-  const i32 far = Side_::far(alpha, beta);
+  i32& own = Mover::own(alpha, beta);
+  const i32 far = Mover::far(alpha, beta);
   const u8 child_ply = static_cast<u8>(ply + 1);
   PvLine local;
   local.length = 0;
   local.score_move = 0;
   for (unsigned i = 0; moves.has(i); ++i) {
     const Move m = moves[i];
+    const u32 kind = move_kind(m);
     // The next sibling's record starts loading while this move's subtree is
     // searched; a child on the horizon probes nothing.
     if (remaining > 1)
       if (const Move next = moves.known(i + 1)) ctx.table.prefetch(probable_key_after<S>(pos, next));
-    make_move<S>(pos, m, ply);
-    // The child's key first, so that its record has the longest time to load.
-    // A child on the horizon goes straight to quiescence, which reads no key
-    // and probes nothing: its key is made only when a check extension keeps
-    // it off the horizon.
-    const auto enter_child_key = [&] {
-      update_hash_key<S>(pos, m, pos.undo(ply));
-      ctx.table.prefetch(pos.key());
-      ctx.ply_key(child_ply) = pos.key();
-    };
-    if (remaining > 1) enter_child_key();
-    if (!legal_after_make<S>(pos, m, in_check)) {
-      unmake_move<S>(pos, m, ply);
-      pos.set_key(entry_key);
-      continue;
-    }
-    legal_found = true;
-    ++control.nodes;
-    if (pv_node) ctx.pv.path[ply] = m;
-    ctx.frame(child_ply).minors = frame.minors + minor_placement_change<S>(m);
-    const Extension ext = check_extension<S>(pos, depth_limit);
-    if (remaining == 1 && ext.gives_check) enter_child_key();
-    const u32 kind = move_kind(m);
-
     i32 s;
-    if (pv_node && i == 0) {
-      s = search_child<them, NodeKind::PV>(ctx, alpha, beta, ext.depth_limit, child_ply, kind, ext.gives_check);
-    } else {
-      const i32 za = Side_::zero_alpha(own), zb = Side_::zero_beta(own);
-      bool settled = false;
-      // The depth test first: near the horizon it settles the question alone.
-      const bool reduce = ext.depth_limit - ply >= LMR_MIN_REMAINING && i > 0 && !in_check && !ext.gives_check &&
-                          !is_capture(kind) && !is_promotion(kind) && !is_killer(frame, m);
-      if (reduce) {
-        s = search_child<them, zero_kind>(ctx, za, zb, static_cast<u8>(ext.depth_limit - 1), child_ply, kind, false);
-        settled = !Side_::better(s, own);
-      }
-      if (!settled) {
-        s = search_child<them, zero_kind>(ctx, za, zb, ext.depth_limit, child_ply, kind, ext.gives_check);
-        if (pv_node && alpha < s && s < beta)
-          s = search_child<them, NodeKind::PV>(ctx, alpha, beta, ext.depth_limit, child_ply, kind, ext.gives_check);
+    {
+      Child<S> child(parent, m, remaining > 1 ? ChildKey::AT_MAKE : ChildKey::ON_DEMAND);
+      if (!child.legal(in_check)) continue;
+      legal_found = true;
+      ++control.nodes;
+      if (pv_node) ctx.pv.path[ply] = m;
+      const Extension ext = check_extension<S>(pos, depth_limit);
+      if (ext.gives_check) child.give_key();
+
+      if (pv_node && i == 0) {
+        s = search_child<them, NodeKind::PV>(ctx, alpha, beta, ext.depth_limit, child_ply, kind, ext.gives_check);
+      } else {
+        const i32 za = Mover::zero_alpha(own), zb = Mover::zero_beta(own);
+        bool settled = false;
+        // The depth test first: near the horizon it settles the question alone.
+        const bool reduce = ext.depth_limit - ply >= LMR_MIN_REMAINING && i > 0 && !in_check && !ext.gives_check &&
+                            !is_capture(kind) && !is_promotion(kind) && !is_killer(frame, m);
+        if (reduce) {
+          s = search_child<them, zero_kind>(ctx, za, zb, static_cast<u8>(ext.depth_limit - 1), child_ply, kind, false);
+          settled = !Mover::better(s, own);
+        }
+        if (!settled) {
+          s = search_child<them, zero_kind>(ctx, za, zb, ext.depth_limit, child_ply, kind, ext.gives_check);
+          if (pv_node && alpha < s && s < beta)
+            s = search_child<them, NodeKind::PV>(ctx, alpha, beta, ext.depth_limit, child_ply, kind, ext.gives_check);
+        }
       }
     }
-    unmake_move<S>(pos, m, ply);
-    pos.set_key(entry_key);
 
-    if (Side_::better(s, best)) {
-      if (Side_::better(s, own)) {
-        if (!Side_::better(far, s)) {
+    if (Mover::better(s, best)) {
+      if (Mover::better(s, own)) {
+        if (!Mover::better(far, s)) {
           if (!is_capture(kind) && !control.stop) save_killer(frame, m);
           store(ctx, entry_key, m, s, HASH_TYPE_CUTOFF, ply, depth_limit);
           return s;
@@ -229,7 +218,7 @@ template <Side S, NodeKind K> i32 interior_node(SearchContext& ctx, i32 alpha, i
   }
 
   if (!legal_found) {
-    const i32 score = king_in_check<S>(pos) ? Side_::mated(ply) : 0;
+    const i32 score = king_in_check<S>(pos) ? Mover::mated(ply) : 0;
     if (pv_node) ctx.pv.record_path(score, ply);
     return score;
   }
@@ -244,7 +233,8 @@ template <Side S, NodeKind K> i32 interior_node(SearchContext& ctx, i32 alpha, i
 
 // Inline at each call: a node at the horizon goes straight to quiescence
 // without the interior node's frame.
-template <Side S, NodeKind K> inline i32 search(SearchContext& ctx, i32 alpha, i32 beta, u8 depth_limit, u8 ply) {
+template <Side S, NodeKind K>
+inline i32 search(SearchContext& ctx, i32 alpha, i32 beta, u8 depth_limit, u8 ply) noexcept {
   if (ctx.control.stop) return 0;
   count_deadline_node(ctx);
   count_clock_node(ctx);

@@ -7,6 +7,9 @@
 
 // A line per field of saved that differs from the live position.
 void compare_bitboard(SearchContext& ctx, const Position& saved);
+// After the root took the line of a move that raised its best: the line's
+// score is the move's.
+void check_root_line(SearchContext& ctx, Side root_side, i32 score, const PvLine& line);
 // After each iteration: material and key back at their values of the "go".
 void check_iteration(SearchContext& ctx, i32 material_difference);
 // After "bestmove": the key, and (once a root move was scored) the line's

@@ -210,5 +210,9 @@ InputEvent Engine::poll_input() {
   return InputEvent::NOTHING;
 }
 
-void Engine::search_started() { deepening_log_.open("_TEST_DEEPENING.txt", std::ios::app); }
+// The default mode's deepening log; the standard mode leaves nothing in the
+// folder it is started in (often the home directory of a desktop GUI).
+void Engine::search_started() {
+  if (!out_.standard_uci()) deepening_log_.open("_TEST_DEEPENING.txt", std::ios::app);
+}
 void Engine::search_finished() { deepening_log_.close(); }

@@ -33,7 +33,7 @@ double seconds(i32 milliseconds) { return milliseconds / 1000.0; }
 }  // namespace
 
 void reset_go_params(GoParams& p) {
-  p = GoParams{NOT_GIVEN_TIME, NOT_GIVEN_TIME, 0.0, 0.0, NOT_GIVEN_COUNT, NOT_GIVEN_TIME, NOT_GIVEN_COUNT, false};
+  p = GoParams{NOT_GIVEN_TIME, NOT_GIVEN_TIME, 0.0, 0.0, NOT_GIVEN_COUNT, NOT_GIVEN_TIME, false};
 }
 
 void parse_go_parameters(const std::string& line, GoParams& p) {
@@ -41,7 +41,6 @@ void parse_go_parameters(const std::string& line, GoParams& p) {
   if (line.find("infinite") != std::string::npos) p.infinite = true;
   if (keyword_value(line, "depth", ValueEnd::LineEnd, v)) p.depth = static_cast<u8>(v);
   if (keyword_value(line, "movetime", ValueEnd::LineEnd, v)) p.movetime = seconds(v);
-  if (keyword_value(line, "movestogo", ValueEnd::LineEnd, v)) p.movestogo = static_cast<u8>(v);
   if (keyword_value(line, "wtime", ValueEnd::Space, v)) p.wtime = seconds(v);
   if (keyword_value(line, "btime", ValueEnd::Space, v)) p.btime = seconds(v);
   if (keyword_value(line, "winc", ValueEnd::Space, v)) p.winc = seconds(v);
@@ -61,7 +60,7 @@ SearchLimits compute_time_budget(const GoParams& p, Side side_to_move, u16 half_
     limits.depth = p.depth;
     return limits;
   }
-  limits.depth = UNLIMITED_DEPTH;
+  limits.depth = NO_DEPTH_LIMIT;
   if (p.infinite) return limits;
   double t = 0.0, deadline = 0.0;
   if (p.movetime != NOT_GIVEN_TIME) {
@@ -76,8 +75,8 @@ SearchLimits compute_time_budget(const GoParams& p, Side side_to_move, u16 half_
     // above a reserve of 150 ms. Pipes and the scheduler add a few ms to every
     // move on a busy machine; the reserve pays for them through the last moves
     // of a long sudden-death game, where each move gets its first iteration only.
-    deadline =
-        std::min(DEADLINE_ITERATIONS * (t / ITERATION_SHARE), std::max(0.0, own_clock - CLOCK_RESERVE) / CLOCK_SHARE);
+    deadline = std::min(search_params::HARD_LIMIT_FACTOR * (t / ITERATION_SHARE),
+                        std::max(0.0, own_clock - CLOCK_RESERVE) / CLOCK_SHARE);
   }
   // A time of exactly -1 s reads as none, as a not-given one does.
   if (t != NOT_GIVEN_TIME) limits.iteration_limit = t / ITERATION_SHARE;

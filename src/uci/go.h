@@ -14,7 +14,6 @@ struct GoParams {
   double binc;
   u8 depth;         // NOT_GIVEN_COUNT when not given
   double movetime;  // seconds; NOT_GIVEN_TIME when not given
-  u8 movestogo;     // NOT_GIVEN_COUNT when not given; read, used by nothing
   bool infinite;
 };
 

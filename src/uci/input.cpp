@@ -1,6 +1,6 @@
 // Bytes of a descriptor, read without any stream buffer so that the
 // readiness test on it sees every byte the interface has sent. Standard
-// input itself is the platform's (uci/platform.h).
+// input itself is the platform's (uci/platform_posix.cpp, uci/platform_web.cpp).
 #include "uci/input.h"
 
 #include <unistd.h>

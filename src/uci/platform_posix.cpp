@@ -1,15 +1,13 @@
-// The Linux platform (uci/platform.h). Clock readings come through
-// clock_gettime, which is 64-bit in both builds and does not wrap as the C
-// library's clock() does on 32-bit x86.
+// The Linux platform: the clocks of uci/clock.h and standard input's
+// StdinInput (uci/input.h); platform_web.cpp is the WebAssembly one. Clock
+// readings come through clock_gettime, which is 64-bit in both builds and
+// does not wrap as the C library's clock() does on 32-bit x86.
 #include <sys/select.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 #include "uci/clock.h"
 #include "uci/input.h"
-#include "uci/platform.h"
 
 namespace {
 
@@ -36,5 +34,3 @@ bool StdinInput::input_waiting() {
   timeval no_wait{0, 0};
   return select(STDIN_FILENO + 1, &readable, nullptr, nullptr, &no_wait) > 0;
 }
-
-void write_standard_output(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }

@@ -2,8 +2,8 @@
 // --js-library. The host passes, in the module's options:
 //   zelkorInput  a SharedArrayBuffer holding standard input as a ring of
 //                bytes (the layout below; web/engine/input_ring.mjs writes it);
-//   zelkorWrite  a function taking each piece of output as a Uint8Array
-//                (a view into the module's memory: copy it to keep it).
+//   stdout       emscripten's own option: a function taking each byte the
+//                engine writes to standard output.
 // Ring layout: four 32-bit words, then the bytes (a power of two of them).
 //   word 0: bytes written so far, word 1: bytes read so far (both modulo
 //   2^32), word 2: 1 once the writer has ended the input, word 3: a counter
@@ -58,12 +58,5 @@ mergeInto(LibraryManager.library, {
       return usage.user + usage.system;
     }
     return performance.now() * 1000;
-  },
-
-  zelkor_write_output: function(data, size) {
-    var write = Module['zelkorWrite'];
-    if (!write) return 0;
-    write(HEAPU8.subarray(data, data + size));
-    return 1;
   },
 });

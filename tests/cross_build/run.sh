@@ -8,8 +8,8 @@
 #
 #   run.sh [BUILD64_DIR [BUILD32_DIR [BUILD_DIR...]]]   (default: build build32)
 #
-# A third build, such as build-wasm (whose zelkor and zelkor-bench run the
-# module under node), is compared with the first as the second is.
+# A third build, such as build-wasm (whose zelkor runs the module under
+# node), is compared with the first as the second is.
 set -u
 export LC_ALL=C
 
@@ -113,22 +113,20 @@ done < "$here/positions.txt"
 
 # Benchmarks: everything but the times must agree.
 bench_figures() {
-  "$1/zelkor-bench" > "$2" || return 1
+  "$1/zelkor" bench > "$2" || return 1
   # Columns 45 to 53 hold the time of a position.
-  grep -v '^time:' "$2" | cut -c1-44,54-
+  grep -v '^Total time\|^Total processor time\|^Nodes/second' "$2" | cut -c1-44,54-
 }
 for i in "${!dirs[@]}"; do
   d=${dirs[$i]}
-  if [ ! -x "$d/zelkor-bench" ]; then
-    fail "bench: zelkor-bench missing in $d"
-  elif ! bench_figures "$d" "$work/bench.$i" > "$work/bench.$i.figures"; then
+  if ! bench_figures "$d" "$work/bench.$i" > "$work/bench.$i.figures"; then
     fail "bench: the benchmark of $d failed"
   elif [ "$i" != 0 ] && ! cmp -s "$work/bench.0.figures" "$work/bench.$i.figures"; then
     fail "bench: $d disagrees with ${dirs[0]}"
     diff "$work/bench.0.figures" "$work/bench.$i.figures" | head -10 | sed 's/^/        /'
   elif [ "$i" != 0 ]; then
     passed=$((passed + 1))
-    echo "ok      bench of $(basename "$d"): $(grep '^signature' "$work/bench.$i")"
+    echo "ok      bench of $(basename "$d"): $(grep '^Nodes searched' "$work/bench.$i")"
   fi
 done
 

@@ -3,20 +3,15 @@
 #include "hash/hash_table.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
 
-#include "../uci/child_process.h"
-#include "search/params.h"
-#include "uci/engine.h"
-
 namespace {
 
-constexpr i32 INF = search_params::INFINITE_SCORE;
+constexpr i32 INF = 9999999;          // a window bound beyond every stored score
 constexpr std::optional<i32> MISS{};  // the probe settles nothing
 
 class HashTable : public ::testing::Test {
@@ -205,7 +200,6 @@ TEST(HashFatal, EachOperationWithoutATableNamesItself) {
       {[&] { table.probe_score<BLACK>(1, 0, 1, 0, 0); }, "Hash::look_hash_score_black  p_hash_moves == NULL "},
       {[&] { table.store_move(1, 7, 0, 1); }, "Hash::save_best_hash_move  p_hash_moves == NULL "},
       {[&] { table.store_score(1, 0, 1, 0, 1); }, "Hash::save_best_hash_score  p_hash_moves == NULL "},
-      {[&] { table.put_move(1, 7, 1); }, "Hash::save_hash_move  p_hash_moves == NULL "},
       // "освобождать нечего " in Windows-1251.
       {[&] { table.resize_hash(16); }, "\xee\xf1\xe2\xee\xe1\xee\xe6\xe4\xe0\xf2\xfc \xed\xe5\xf7\xe5\xe3\xee "},
   };
@@ -222,50 +216,4 @@ TEST(HashFatal, EachOperationWithoutATableNamesItself) {
   // Without a table clearing and releasing are harmless.
   EXPECT_NO_THROW(table.clear_hash());
   EXPECT_NO_THROW(table.free_hash());
-}
-
-// The engine writes the message and a line end, and the process ends with status 1.
-TEST(HashFatal, EngineWritesTheMessageAndExits) {
-  const ChildResult result = run_in_child([] {
-    Engine engine;
-    engine.run_line("position startpos");  // keys and the default table, silently
-    engine.table().free_hash();
-    engine.run_line("setoption name Hash value 16");
-  });
-  EXPECT_EQ(result.output, "\xee\xf1\xe2\xee\xe1\xee\xe6\xe4\xe0\xf2\xfc \xed\xe5\xf7\xe5\xe3\xee \n");
-  EXPECT_EQ(result.exit_status, 1);
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-// Under AddressSanitizer a failed allocation must return null, as it does
-// without it, instead of aborting the test program.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
-#endif
-
-TEST(HashFatal, FailedAllocationSaysThereIsNoMemory) {
-  // "памяти нет " in Windows-1251.
-  const std::string no_memory = "\xef\xe0\xec\xff\xf2\xe8 \xed\xe5\xf2 ";
-  const ChildResult result = run_in_child([] {
-    Engine engine;
-    engine.run_line("position startpos");  // keys and the default table, silently
-    Hash table;
-    table.init_hash();
-    // Leave room for much less than the 768 MB of a 1024 MB table.
-    long pages = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-      if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-      std::fclose(statm);
-    }
-    const rlim_t limit = static_cast<rlim_t>(pages) * 4096 + (rlim_t{64} << 20);
-    const rlimit address_space{limit, limit};
-    setrlimit(RLIMIT_AS, &address_space);
-    try {
-      table.resize_hash(1024);
-    } catch (const TableFatal& fatal) {
-      std::printf("thrown: %s|", fatal.message);
-    }
-    engine.run_line("setoption name Hash value 1024");
-  });
-  EXPECT_EQ(result.output, "thrown: " + no_memory + "|" + no_memory + "\n");
-  EXPECT_EQ(result.exit_status, 1);
 }

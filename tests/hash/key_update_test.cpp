@@ -8,11 +8,9 @@
 #include <iterator>
 #include <string>
 
-#include "../support/board_support.h"
+#include "../support/movegen_support.h"
 #include "board/game_history.h"
 #include "board/keys.h"
-#include "search/deepening.h"
-#include "uci/engine.h"
 
 using namespace test_support;
 
@@ -154,15 +152,6 @@ TEST_F(Keys, HistoriesStartFromTheirIndices) {
   EXPECT_EQ(game.game_keys[998], 0xfeedfacecafebeefULL);
   EXPECT_EQ(game.game_keys_last, 998);
   EXPECT_EQ(game.game_keys[999], 999u);
-
-  // The line's keys are the search's: its preparation fills every ply but
-  // the root's with the ply's index.
-  Engine engine;
-  SearchContext& ctx = engine.search();
-  std::fill(std::begin(ctx.ply_keys), std::end(ctx.ply_keys), ~u64{0});
-  prepare_search(ctx, SearchLimits{});
-  EXPECT_EQ(ctx.ply_keys[0], engine.position().key());
-  for (int i = 1; i < PLY_TABLE; ++i) ASSERT_EQ(ctx.ply_keys[i], static_cast<u64>(i));
 }
 
 }  // namespace

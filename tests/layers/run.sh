@@ -52,5 +52,33 @@ fields='\b(all_piece|all_white_piece|all_black_piece|white_piece|black_piece|whi
 hits=$(grep -nE "$fields" src/movegen/* src/eval/* src/hash/* src/search/* src/uci/* 2>/dev/null || true)
 [ -n "$hits" ] && fail "raw record fields outside board/:"$'\n'"$hits"
 
+# The tests use the layers in the same direction: a test of a layer
+# includes nothing of a layer above it, directly or through a support
+# header of tests/support/ (whose level is that of the highest layer it
+# includes).
+checks=$((checks + 1))
+level_of_file() {  # the highest layer a file includes, following support headers
+  local f=$1 best=0 inc r
+  for inc in $(grep -oE '^\s*#\s*include\s+"[^"]+"' "$f" | sed -E 's/.*"([^"]+)"/\1/'); do
+    case $inc in
+      ../support/* | *_support.h | *_host.h | *_reference.h)
+        r=$(level_of_file "tests/support/$(basename "$inc")") ;;
+      */*) r=$(rank "${inc%%/*}") ;;
+      *) r=0 ;;
+    esac
+    [ "$r" -gt "$best" ] && best=$r
+  done
+  echo "$best"
+}
+hits=$(for f in tests/*/*.cpp tests/*/*.h; do
+  own=$(basename "$(dirname "$f")")
+  [ "$own" = support ] && continue
+  ro=$(rank "$own")
+  [ "$ro" -lt 0 ] && continue
+  lf=$(level_of_file "$f")
+  [ "$lf" -gt "$ro" ] && echo "  $f ($own) reaches ${layers[$lf]}"
+done)
+[ -n "$hits" ] && fail "tests that use a layer above their own:"$'\n'"$hits"
+
 echo "layer checks: $((checks - failures)) ok, $failures failing"
 [ "$failures" = 0 ]

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "../support/board_support.h"
+#include "../support/movegen_support.h"
 #include "movegen/attacks.h"
 #include "movegen/perft.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/board_support.h"
+#include "../support/movegen_support.h"
 
 using namespace test_support;
 
@@ -273,30 +273,30 @@ INSTANTIATE_TEST_SUITE_P(
                       PassantCase{"TwoPawnsBothSides", "4k3/8/8/2PpP3/8/8/8/4K3 w - - 0 1", 1, 3, 5, "c5d6 e5d6"}),
     [](const auto& test) { return std::string(test.param.name); });
 
-// ------------------------------------------------ narrowed opponent occupancy
+// ------------------------------------------------------------ chosen victims
 
-// Quiescence removes low-value victims from the opponent's occupancy word: the
-// knight on a4 then blocks the rook's ray but is offered to nobody, the queen
-// behind it stays hidden, and en passant still finds its pawn.
-TEST(NarrowedOpponent, BlocksButOffersNoVictim) {
-  Position pos = from_fen("k7/q7/8/4pP2/n7/2N5/8/R3K3 w - e6 0 1");
+// Quiescence leaves low-value victims out: the knight on a4 then blocks the
+// rook's ray but is offered to nobody, the queen behind it stays out of
+// reach, and en passant still finds its pawn.
+TEST(ChosenVictims, OthersBlockButAreNotOffered) {
+  const Position pos = from_fen("k7/q7/8/4pP2/n7/2N5/8/R3K3 w - e6 0 1");
   ASSERT_TRUE(pos.has_en_passant());
   EXPECT_EQ(texts(capture_list(pos)), words("f5e6 c3a4 a1a4"));
 
-  pos.save_occupancy<BLACK>();
-  pos.hide_from_captures<BLACK>(square_bit[24] | square_bit[36]);  // knight a4, pawn e5
-  const MoveList list = capture_list(pos);
+  MoveList list{};
+  generate_captures<WHITE>(list, pos, ~(square_bit[24] | square_bit[36]));  // not the knight a4, the pawn e5
   ASSERT_EQ(texts(list), words("f5e6"));
   EXPECT_EQ(move_kind(list.move[0]), MOVE_TAKING_PASSAGE);
   EXPECT_EQ(move_captured(list.move[0]), PAWN);
   EXPECT_EQ(list.sort_value[0], 5);
 }
 
-TEST(NarrowedOpponent, BlackSideToo) {
-  Position pos = from_fen("r3k3/8/1n6/8/N7/8/Q7/K7 b - - 0 1");
+TEST(ChosenVictims, BlackSideToo) {
+  const Position pos = from_fen("r3k3/8/1n6/8/N7/8/Q7/K7 b - - 0 1");
   EXPECT_EQ(texts(capture_list(pos)), words("b6a4 a8a4"));
-  pos.hide_from_captures<WHITE>(square_bit[24]);
-  EXPECT_TRUE(texts(capture_list(pos)).empty());
+  MoveList list{};
+  generate_captures<BLACK>(list, pos, ~square_bit[24]);
+  EXPECT_EQ(list.move_count, 0);
 }
 
 // ------------------------------------------------------------------- castling

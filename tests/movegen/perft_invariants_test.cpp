@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/board_support.h"
+#include "../support/movegen_support.h"
 #include "board/keys.h"
 #include "movegen/perft.h"
 
@@ -94,7 +94,7 @@ class CheckedWalk {
       const Move m = list.move[i];
       const Bitboard before = pos.record();
       const u64 key = pos.key();
-      const u64 probable = probable_key_after<S>(pos, m);
+      const u64 probable = probable_key_after<S>(pos, m).key;
 
       make_move<S>(pos, m, ply);
       if (pos.side_to_move() != SideTraits<S>::them) fail("side to move not flipped", m, ply);

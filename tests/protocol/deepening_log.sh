@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The deepening log "_TEST_DEEPENING.txt": every "go" opens it in append
-# mode in the working directory and writes nothing, so it appears empty
-# after the first "go" and an existing one keeps its contents.
+# The deepening log "_TEST_DEEPENING.txt": in the default mode every "go"
+# opens it in append mode in the working directory and writes nothing, so it
+# appears empty after the first "go" and an existing one keeps its contents.
+# The standard mode creates no file.
 #
 #   deepening_log.sh ENGINE
 set -u
@@ -51,6 +52,11 @@ mkdir "$work/blocked/$log"
 (cd "$work/none" && printf "$search" | "$engine" > "$work/free.out")
 check "an unopenable log is ignored" \
   eval 'sed "s/ nps [0-9]*/ nps N/" "$work/blocked.out" | cmp -s - <(sed "s/ nps [0-9]*/ nps N/" "$work/free.out")'
+
+# The standard mode leaves nothing in the folder it runs in.
+mkdir "$work/standard"
+(cd "$work/standard" && printf "$search" | "$engine" --standard-uci > /dev/null)
+check "the standard mode creates no file" [ -z "$(ls -A "$work/standard")" ]
 
 echo "deepening log tests of $engine: $passed ok, $failed failing"
 [ $failed -eq 0 ]

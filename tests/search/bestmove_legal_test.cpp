@@ -4,47 +4,38 @@
 
 #include <string>
 
-#include "../support/board_support.h"
-#include "../uci/child_process.h"
-#include "uci/engine.h"
-#include "uci/position_command.h"
+#include "../support/movegen_support.h"
+#include "../support/search_host.h"
 
 namespace {
 
-struct Case {
-  const char* position;
-  const char* go;
-};
+using namespace test_support;
 
 // Pseudo-legal root moves that leave the own king attacked stand in the list
 // beside legal ones; after the first iteration the list is sorted anew.
-const Case kCases[] = {
-    // b5xc6 en passant would open the fifth rank to the rook on h5.
-    {"position fen 8/8/8/KPp4r/8/8/8/7k w - c6 0 2", "go depth 3"},
-    {"position fen 8/8/8/KPp4r/8/8/8/7k w - c6 0 2", "go depth 2"},
-    {"position fen 7k/8/8/8/r2pP2K/8/8/8 b - e3 0 1", "go depth 3"},
-    // Pinned pieces and a king in check with captures that do not help.
-    {"position fen 4k3/8/8/8/4r3/8/4N3/4K2q w - - 0 1", "go depth 3"},
-    {"position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "go depth 4"},
-    {"position startpos moves e2e4 d7d5 f1b5", "go depth 3"},
-};
-
 TEST(BestMove, IsLegalAfterEveryDepth) {
-  for (const Case& c : kCases) {
-    const ChildResult r = run_in_child([&] {
-      Engine engine;  // the position command sets up the keys and the table
-      engine.run_line(c.position);
-      engine.run_line(c.go);
-    });
-    const std::size_t at = r.output.rfind("bestmove ");
-    ASSERT_NE(at, std::string::npos) << c.position;
-    const std::string move = r.output.substr(at + 9, r.output.find('\n', at) - at - 9);
-    Position pos;
-    GameHistory game{};
-    position_command(pos, game, c.position);
-    const std::string legal = " " + test_support::legal_moves(pos);
-    EXPECT_NE(legal.find(" " + move + " "), std::string::npos)
-        << c.position << ", " << c.go << ": bestmove " << move << " is not among" << legal;
+  static TestSearch search;
+  const struct {
+    const char* fen;
+    const char* moves;
+    u8 depth;
+  } cases[] = {
+      // b5xc6 en passant would open the fifth rank to the rook on h5.
+      {"8/8/8/KPp4r/8/8/8/7k w - c6 0 2", "", 3},
+      {"8/8/8/KPp4r/8/8/8/7k w - c6 0 2", "", 2},
+      {"7k/8/8/8/r2pP2K/8/8/8 b - e3 0 1", "", 3},
+      // Pinned pieces and a king in check with captures that do not help.
+      {"4k3/8/8/8/4r3/8/4N3/4K2q w - - 0 1", "", 3},
+      {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "", 4},
+      {START_FEN, "e2e4 d7d5 f1b5", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.fen) + " moves " + c.moves + ", depth " + std::to_string(c.depth));
+    ASSERT_TRUE(search.load(c.fen, c.moves));
+    search.go_depth(c.depth);
+    const std::string legal = " " + legal_moves(search.pos);
+    EXPECT_NE(legal.find(" " + search.host.best + " "), std::string::npos)
+        << "bestmove " << search.host.best << " is not among" << legal;
   }
 }
 

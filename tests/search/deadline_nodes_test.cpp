@@ -1,13 +1,10 @@
 // The wall-clock deadline in searches that seldom reach their horizon, where
 // most lines end in mates, repetitions and table cut-offs.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "../support/search_support.h"
-#include "uci/clock.h"
 
 namespace {
 
@@ -41,28 +38,20 @@ TEST_F(DeadlineNodes, InteriorNodesCountTowardsTheDeadline) {
 // until the 50001st horizon node polled the hard limit. The driver answers at
 // the deadline.
 TEST_F(DeadlineNodes, TheDriverKeepsADeadlineOfASecond) {
-  const std::filesystem::path kept = std::filesystem::current_path();
-  char dir[] = "/tmp/zelkor-deadline-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::filesystem::current_path(dir);  // the driver's log file lands here
-
   load(kEnding);
   SearchLimits limits;  // no soft or hard stop within the test
   limits.depth = 50;
   limits.iteration_limit = 100.0;
   limits.deadline = 1.0;
-  testing::internal::CaptureStdout();
-  const i64 start = wall_time_us();
+  TestHost& host = search().host;
+  const i64 start = host.wall_time_us();
   limits.arrived_us = start;
   iterative_deepening(ctx(), limits);
-  const double seconds = static_cast<double>(wall_time_us() - start) / 1e6;
-  const std::string out = testing::internal::GetCapturedStdout();
+  const double seconds = static_cast<double>(host.wall_time_us() - start) / 1e6;
 
-  std::filesystem::current_path(kept);
-  std::filesystem::remove_all(dir);
-  EXPECT_NE(out.find("bestmove "), std::string::npos);
+  EXPECT_NE(host.best, "0000");
   EXPECT_GE(seconds, 1.0);
-  EXPECT_LT(seconds, 1.5) << out.substr(out.size() > 600 ? out.size() - 600 : 0);
+  EXPECT_LT(seconds, 1.5) << host.iterations.size() << " iterations";
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 #include <cstddef>
 #include <vector>
 
+#include "../support/ordering_reference.h"
 #include "../support/search_support.h"
 
 using namespace search_test;
+using test_support::killers_to_front;
 
 namespace {
 
@@ -118,7 +120,7 @@ class MoveOrderNode : public SearchFixture {};
 // the open window never cuts off, so the quiet moves that staged generation
 // adds late are all in it, in the order they were tried.
 std::vector<Move> node_order() {
-  ctx().ply_key(1) = pos().key();
+  at_ply(1);
   enter(NodeKind::PV, -INFINITE_SCORE, INFINITE_SCORE, 2, 1);
   return moves_of(frame(1).moves);
 }

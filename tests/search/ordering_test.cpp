@@ -1,11 +1,13 @@
 // Putting the table's move in front of a move list.
-#include "search/ordering.h"
+#include "../support/ordering_reference.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
+
+using test_support::hash_move_to_front;
 
 MoveList list_of(const std::vector<Move>& moves) {
   MoveList list{};

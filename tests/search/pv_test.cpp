@@ -90,7 +90,7 @@ TEST_F(RepetitionTest, SearchLineFromPlyFourSameSideAtLeastFourBack) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.ply) + " vs " + std::to_string(c.equal_to));
     fresh_keys();
-    GameHistory& game = engine().game();
+    GameHistory& game = search_test::game();
     game.game_keys_last = 0;
     const u64 key = 0xC0FFEE00C0FFEEull;
     ctx().ply_key(c.ply) = key;
@@ -121,7 +121,7 @@ TEST_F(RepetitionTest, ShallowPliesLookIntoTheGameHistoryOnly) {
     SCOPED_TRACE(std::to_string(c.game_keys_last) + "+" + std::to_string(c.ply) + " vs game " +
                  std::to_string(c.equal_to));
     fresh_keys();
-    GameHistory& game = engine().game();
+    GameHistory& game = search_test::game();
     game.game_keys_last = c.game_keys_last;
     const u64 key = 0xBADC0DEull;
     ctx().ply_key(c.ply) = key;

@@ -18,8 +18,7 @@ class Quiescence : public SearchFixture {
   // The quiescence of the side to move; the position, both occupancy words
   // included, must be as before.
   static i32 quiesce_checked(i32 alpha, i32 beta, u8 ply, bool pv_node) {
-    Bitboard before;
-    copy_bitboard(before, pos().record());
+    const Bitboard before = pos().record();
     const i32 v = quiesce_node(alpha, beta, ply, pv_node);
     EXPECT_EQ(pos().occupancy<WHITE>(), before.all_white_piece);
     EXPECT_EQ(pos().occupancy<BLACK>(), before.all_black_piece);

@@ -82,7 +82,7 @@ TEST_F(MainSearch, NodeEnteredAfterStopReturnsZeroAndTouchesNothing) {
     fill(ctx().pv);
     u64 line_keys[PLY_TABLE];
     std::memcpy(line_keys, ctx().ply_keys, sizeof line_keys);
-    const GameHistory game = engine().game();
+    const GameHistory kept = game();
     const RecordBytes record(pos());
 
     EXPECT_EQ(search_node(-INFINITE_SCORE, INFINITE_SCORE, c.depth_limit, c.ply, c.pv_node), 0);
@@ -93,7 +93,7 @@ TEST_F(MainSearch, NodeEnteredAfterStopReturnsZeroAndTouchesNothing) {
     EXPECT_TRUE(killers_untouched());
     EXPECT_TRUE(untouched(ctx().pv));
     EXPECT_EQ(std::memcmp(line_keys, ctx().ply_keys, sizeof line_keys), 0);
-    EXPECT_EQ(std::memcmp(&game, &engine().game(), sizeof game), 0);
+    EXPECT_EQ(std::memcmp(&kept, &game(), sizeof kept), 0);
     EXPECT_TRUE(record.same());
     EXPECT_TRUE(table_empty());
   }
@@ -206,12 +206,12 @@ TEST_F(MainSearch, ShallowPliesCompareWithTheGameAndDeepOnesDoNot) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     load(kStart, kShuffle);
-    ASSERT_EQ(engine().game().game_keys_last, 5);
+    ASSERT_EQ(game().game_keys_last, 5);
     const std::vector<std::string> moves = words(c.line);
     MoveList scratch;
     for (std::size_t i = 0; i < moves.size(); ++i) play(moves[i], static_cast<u8>(i), scratch);
     const u8 ply = static_cast<u8>(moves.size());
-    ASSERT_EQ(pos().key(), engine().game().game_keys[3]);
+    ASSERT_EQ(pos().key(), game().game_keys[3]);
     const i32 cut = white_to_move() ? 12345 : -12345;
     store_cutting_entry(cut);
     EXPECT_EQ(search_node(lower(0), upper(0), ply + 5, ply, false), c.repetition ? 0 : cut);
@@ -288,6 +288,7 @@ i32 hand_null_search(i32 bound, u8 depth_limit, u8 ply) {
   b.colour_move ^= 1;
   const u8 child = static_cast<u8>(ply + 1), limit = static_cast<u8>(depth_limit - 3);
   ctx().ply_key(child) = b.hash_key;
+  ctx().frame(child).minors = ctx().frame(ply).minors;
   const i32 s = white ? enter(NodeKind::NO_NULL, bound, bound + 1, limit, child)
                       : enter(NodeKind::NO_NULL, bound - 1, bound, limit, child);
   b.taking_passage_yes = yes;
@@ -307,8 +308,7 @@ TEST_F(MainSearch, NullMoveCutOffCountsNoNodesAtRemainingDepthFive) {
     const i32 bound = white ? -1000 : 1000;  // hopeless for the side behind
     at_ply(2);
     fill(frame(2).moves);
-    Bitboard before;
-    copy_bitboard(before, pos().record());
+    const Bitboard before = pos().record();
     // Fail-hard: the null move answers the far bound itself, before any move is generated.
     EXPECT_EQ(search_node(lower(bound), upper(bound), 7, 2, false), white ? upper(bound) : lower(bound));
     EXPECT_EQ(ctx().control.nodes, 0u);
@@ -555,8 +555,7 @@ TEST_F(MainSearch, LinesThatWouldRunPastTheTablesEndAtTheLastPly) {
   for (const char* fen : {kKiwipete, kKiwipeteBlack, "6k1/5ppp/8/8/8/8/1q3PPP/3Q2K1 w - - 0 1"}) {
     SCOPED_TRACE(fen);
     load(fen);
-    Bitboard before;
-    copy_bitboard(before, pos().record());
+    const Bitboard before = pos().record();
     fill(frame(MAX_PLY).moves);
     fill(frame(MAX_PLY).captures);
     fill(frame(MAX_PLY - 1).moves);
@@ -626,14 +625,13 @@ TEST_F(MainSearch, RootStoresNothingAfterTheStop) {
     SCOPED_TRACE(stopped ? "stopped" : "complete");
     load("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
     // The preparation set the root's key and generated its list.
-    const u64 root_key = ctx().root_key;
+    const u64 root_key = ctx().root.root_key;
     ASSERT_EQ(root_key, pos().key());
-    ASSERT_EQ(texts(ctx().root_list), texts(full_list(pos())));
+    ASSERT_EQ(texts(ctx().root.moves), texts(full_list(pos())));
     if (stopped) stop_after_nodes(20);
-    testing::internal::CaptureStdout();
+    search().host.diagnostics.clear();
     root_search(ctx(), 4);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+    EXPECT_EQ(search().host.diagnostics, "");
     EXPECT_EQ(ctx().control.stop, stopped ? 1 : 0);
     EXPECT_EQ(score_stored(root_key), !stopped);
     EXPECT_EQ(move_stored(root_key), !stopped);
@@ -686,14 +684,20 @@ TEST_F(Tactics, MatesAndAWonPieceAtTheirDepth) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     load(c.fen);
-    testing::internal::CaptureStdout();
-    engine().run_line("go depth " + std::to_string(c.depth));
-    const std::string out = testing::internal::GetCapturedStdout();
-    const std::size_t at = out.rfind("bestmove ");
-    ASSERT_NE(at, std::string::npos) << out;
-    EXPECT_EQ(out.substr(at + 9, std::string(c.best).size()), c.best) << out.substr(at);
-    EXPECT_EQ(out.find("ERROR"), std::string::npos);
+    search().go_depth(static_cast<u8>(c.depth));
+    EXPECT_EQ(search().host.best, c.best);
+    EXPECT_EQ(search().host.diagnostics, "");
   }
+}
+
+// The line's keys: the preparation fills every ply but the root's with the
+// ply's index, so that no slot repeats a real key by chance.
+TEST_F(MainSearch, PreparationSeedsTheLineKeys) {
+  load(kStart);
+  std::fill(std::begin(ctx().ply_keys), std::end(ctx().ply_keys), ~u64{0});
+  prepare_search(ctx(), SearchLimits{});
+  EXPECT_EQ(ctx().ply_keys[0], pos().key());
+  for (int i = 1; i < PLY_TABLE; ++i) ASSERT_EQ(ctx().ply_keys[i], static_cast<u64>(i));
 }
 
 }  // namespace

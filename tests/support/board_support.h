@@ -1,12 +1,13 @@
-// Helpers shared by the tests: positions from FEN, move lists written as
-// text, material recounts, the legal moves, record invariants and the colour
-// mirror of a FEN.
+// Helpers shared by the tests of the board and the layers above: positions
+// from FEN, move lists written as text, material recounts, record invariants
+// and the colour mirror of a FEN.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cctype>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,9 +17,6 @@
 #include "board/make_move.h"
 #include "board/masks.h"
 #include "board/move_text.h"
-#include "eval/evaluate.h"
-#include "movegen/attacks.h"
-#include "movegen/generate.h"
 
 namespace test_support {
 
@@ -54,19 +52,6 @@ inline std::vector<std::string> texts(const MoveList& list, int begin, int end) 
 
 inline std::vector<std::string> texts(const MoveList& list) { return texts(list, 0, list.move_count); }
 
-// Captures, then the quiet moves appended, for the side to move.
-inline MoveList full_list(const Position& pos) {
-  MoveList list{};
-  with_side(pos.side_to_move(), [&](auto side) { generate_all<side>(list, pos); });
-  return list;
-}
-
-inline MoveList capture_list(const Position& pos) {
-  MoveList list{};
-  with_side(pos.side_to_move(), [&](auto side) { generate_captures<side>(list, pos); });
-  return list;
-}
-
 // Makes m for the side to move.
 inline void make(Position& pos, Move m, u8 ply) {
   with_side(pos.side_to_move(), [&](auto side) { make_move<side>(pos, m, ply); });
@@ -75,35 +60,6 @@ inline void make(Position& pos, Move m, u8 ply) {
 // Unmakes m, a move the side mover made.
 inline void unmake(Position& pos, Side mover, Move m, u8 ply) {
   with_side(mover, [&](auto side) { unmake_move<side>(pos, m, ply); });
-}
-
-// The legal moves of the side to move as text, in list order, each followed by a blank.
-inline std::string legal_moves(Position& pos) {
-  const MoveList list = full_list(pos);
-  std::string moves;
-  with_side(pos.side_to_move(), [&](auto side) {
-    for (unsigned i = 0; i < list.move_count; ++i) {
-      make_move<side>(pos, list.move[i], 1);
-      if (!king_attacked<side>(pos)) moves += move_text(list.move[i]) + " ";
-      unmake_move<side>(pos, list.move[i], 1);
-    }
-  });
-  return moves;
-}
-
-// The move of the side to move written as in "e7e8q"; 0 when there is none.
-inline Move find_move(const Position& pos, const std::string& text) {
-  const MoveList list = full_list(pos);
-  for (int i = 0; i < list.move_count; ++i)
-    if (move_text(list.move[i]) == text) return list.move[i];
-  return 0;
-}
-
-// Index of the move written as text ("e7e8q" for a promotion), -1 if absent.
-inline int index_of(const MoveList& list, const std::string& text) {
-  for (int i = 0; i < list.move_count; ++i)
-    if (move_text(list.move[i]) == text) return i;
-  return -1;
 }
 
 // Material of one side counted from its piece sets, independent of the sums
@@ -115,15 +71,21 @@ template <Side S> inline i32 recount(const Position& pos) {
   return total;
 }
 
-// Full static score from a recount of the material (the phase too).
-inline i32 recounted_static_score(const Position& pos) {
-  Position recounted = pos;
-  recounted.recount_material();
-  return recount<WHITE>(pos) - recount<BLACK>(pos) + evaluate_position(recounted);
-}
-
 // The key computed from scratch.
 inline u64 fresh_key(const Position& pos) { return full_key(pos); }
+
+// Every listed field of the two records equal (not the undo stack).
+inline bool same_position(const Bitboard& a, const Bitboard& b) {
+  bool same = true;
+#define ZELKOR_SAME(type, name, text) same = same && a.name == b.name;
+#define ZELKOR_SAME_PAIR(type, white, black, size, white_text, black_text) \
+  same = same && !std::memcmp(a.white, b.white, sizeof a.white) && !std::memcmp(a.black, b.black, sizeof a.black);
+  ZELKOR_POSITION_ARRAYS(ZELKOR_SAME_PAIR)
+  ZELKOR_POSITION_VALUES(ZELKOR_SAME)
+#undef ZELKOR_SAME
+#undef ZELKOR_SAME_PAIR
+  return same;
+}
 
 // The occupancy words are the unions of the piece sets, the colours never
 // overlap, entry 0 stays empty, no square is in two sets of a colour, and

@@ -1,7 +1,7 @@
-// Test support for the search functions: one engine whose position is set up
-// by the "position" command and readied by the driver's own preparation, its
-// search context entered node by node, small probes of its table and frames,
-// and the fixture that gives every test an empty table.
+// Test support for the search functions: one test search whose position is
+// set up as the "position" command sets it up and readied by the driver's
+// own preparation, its context entered node by node, small probes of its
+// table and frames, and the fixture that gives every test an empty table.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,17 +9,25 @@
 #include <cstring>
 #include <string>
 
-#include "board_support.h"
+#include "eval/evaluate.h"
 #include "hash/hash_table.h"
+#include "movegen_support.h"
 #include "search/deepening.h"
 #include "search/params.h"
 #include "search/search.h"
-#include "uci/engine.h"
+#include "search_host.h"
 
 namespace search_test {
 
 using namespace test_support;
 using namespace search_params;
+
+// Full static score from a recount of the material (the phase too).
+inline i32 recounted_static_score(const Position& pos) {
+  Position recounted = pos;
+  recounted.recount_material();
+  return recount<WHITE>(pos) - recount<BLACK>(pos) + evaluate_position(recounted);
+}
 
 // Bytes written over a table before a call to show whether the call touched it.
 constexpr unsigned char kFill = 0xA5;
@@ -33,14 +41,15 @@ template <class T> bool untouched(const T& object) {
   return true;
 }
 
-// The one engine of the search tests; its context searches its position.
-inline Engine& engine() {
-  static Engine instance;
+// The one search of the search tests.
+inline TestSearch& search() {
+  static TestSearch instance;
   return instance;
 }
-inline SearchContext& ctx() { return engine().search(); }
-inline Position& pos() { return engine().position(); }
-inline Hash& table() { return engine().table(); }
+inline SearchContext& ctx() { return search().ctx; }
+inline Position& pos() { return search().pos; }
+inline Hash& table() { return search().table; }
+inline GameHistory& game() { return search().game; }
 inline PlyFrame& frame(int ply) { return ctx().frame(ply); }
 inline bool white_to_move() { return pos().side_to_move() == WHITE; }
 
@@ -52,8 +61,9 @@ inline bool table_empty() {
     if (table().record(i).move_lock || table().record(i).score_lock) return false;
   return true;
 }
-// Stores move as the table's move for the position, so the node tries it first.
-inline void make_hash_move(Move move) { table().put_move(pos().key(), move, 1); }
+// Stores move as the table's move for the position (of remaining depth 1),
+// so the node tries it first.
+inline void make_hash_move(Move move) { table().store_move(pos().key(), move, 0, 1); }
 
 // The killers of every ply, filled and tested like a table.
 inline void fill_killers() {
@@ -71,14 +81,13 @@ inline bool killers_untouched() {
 // Every slot of the line's keys and of the game's keys holds its own index.
 inline void fresh_keys() {
   for (int i = 0; i < PLY_TABLE; ++i) ctx().ply_key(i) = static_cast<u64>(i);
-  engine().game().init_game_keys();
+  game().init_game_keys();
 }
 
 // An empty table, the position of a "position" command, then the driver's
 // preparation of a search without limits.
 inline void load(const std::string& fen, const std::string& moves = "") {
-  table().clear_hash();
-  engine().run_line("position fen " + fen + (moves.empty() ? "" : " moves " + moves));
+  ASSERT_TRUE(search().load(fen, moves)) << fen << " moves " << moves;
   prepare_search(ctx(), SearchLimits{});
 }
 
@@ -142,8 +151,6 @@ inline void play(const std::string& text, u8 ply, MoveList& list) {
 // The table reallocated and emptied before each test.
 class SearchFixture : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { init_zobrist_keys(); }
-
   void SetUp() override {
     table().init_hash();
     table().clear_hash();

@@ -40,39 +40,38 @@ TEST(ParseGoParameters, FirstOccurrenceOffsetsAndMarkers) {
     double wtime, btime, winc, binc;
     int depth;
     double movetime;
-    int movestogo;
     bool infinite;
   } cases[] = {
-      {"go", -1, -1, 0, 0, 255, -1, 255, false},
-      {"go depth 7", -1, -1, 0, 0, 7, -1, 255, false},
-      {"go depth 300", -1, -1, 0, 0, 44, -1, 255, false},  // low 8 bits
-      {"go depth 256", -1, -1, 0, 0, 0, -1, 255, false},
-      {"go depth -1", -1, -1, 0, 0, 255, -1, 255, false},  // reads as the marker
-      {"go depth  5", -1, -1, 0, 0, 5, -1, 255, false},    // line-end values skip blanks
-      {"go depth 12abc", -1, -1, 0, 0, 12, -1, 255, false},
-      {"go xdepth 4", -1, -1, 0, 0, 4, -1, 255, false},  // no word boundaries
-      {"go depth", -1, -1, 0, 0, 0, -1, 255, false},     // keyword ends the line: 0
-      {"go depth ", -1, -1, 0, 0, 0, -1, 255, false},
-      {"go depth5", -1, -1, 0, 0, 0, -1, 255, false},
-      {"go movetime 3000", -1, -1, 0, 0, 255, 3.0, 255, false},
-      {"go movetime 2500 wtime 100", 0.1, -1, 0, 0, 255, 2.5, 255, false},
-      {"go movetime -1000", -1, -1, 0, 0, 255, -1, 255, false},  // equals the marker
-      {"go movestogo 20", -1, -1, 0, 0, 255, -1, 20, false},
-      {"go movestogo 300", -1, -1, 0, 0, 255, -1, 44, false},
-      {"go wtime 60000 btime 50000 winc 1000 binc 2000", 60, 50, 1, 2, 255, -1, 255, false},
-      {"go binc 2000 winc 1000 btime 50000 wtime 60000", 60, 50, 1, 2, 255, -1, 255, false},
-      {"go wtime 1000 wtime 2000", 1, -1, 0, 0, 255, -1, 255, false},  // first occurrence
-      {"go wtime 1500abc btime 7", 1.5, 0.007, 0, 0, 255, -1, 255, false},
-      {"go wtime", 0, -1, 0, 0, 255, -1, 255, false},
-      {"go wtime ", 0, -1, 0, 0, 255, -1, 255, false},      // a single blank at the end
-      {"go wtime  500", 0, -1, 0, 0, 255, -1, 255, false},  // value starts at a blank
-      {"go wtime -1000", -1, -1, 0, 0, 255, -1, 255, false},
-      {"go btime 5000", -1, 5, 0, 0, 255, -1, 255, false},
-      {"go winc", -1, -1, 0, 0, 255, -1, 255, false},
-      {"go infinite", -1, -1, 0, 0, 255, -1, 255, true},
-      {"go infinitely depth 3", -1, -1, 0, 0, 3, -1, 255, true},
-      {"go ponder nodes 5000 mate 3 searchmoves e2e4", -1, -1, 0, 0, 255, -1, 255, false},
-      {"go depth 7 wtime 1000 btime 1000 movestogo 5", 1, 1, 0, 0, 7, -1, 5, false},
+      {"go", -1, -1, 0, 0, 255, -1, false},
+      {"go depth 7", -1, -1, 0, 0, 7, -1, false},
+      {"go depth 300", -1, -1, 0, 0, 44, -1, false},  // low 8 bits
+      {"go depth 256", -1, -1, 0, 0, 0, -1, false},
+      {"go depth -1", -1, -1, 0, 0, 255, -1, false},  // reads as the marker
+      {"go depth  5", -1, -1, 0, 0, 5, -1, false},    // line-end values skip blanks
+      {"go depth 12abc", -1, -1, 0, 0, 12, -1, false},
+      {"go xdepth 4", -1, -1, 0, 0, 4, -1, false},  // no word boundaries
+      {"go depth", -1, -1, 0, 0, 0, -1, false},     // keyword ends the line: 0
+      {"go depth ", -1, -1, 0, 0, 0, -1, false},
+      {"go depth5", -1, -1, 0, 0, 0, -1, false},
+      {"go movetime 3000", -1, -1, 0, 0, 255, 3.0, false},
+      {"go movetime 2500 wtime 100", 0.1, -1, 0, 0, 255, 2.5, false},
+      {"go movetime -1000", -1, -1, 0, 0, 255, -1, false},  // equals the marker
+      {"go movestogo 20", -1, -1, 0, 0, 255, -1, false},
+      {"go movestogo 300", -1, -1, 0, 0, 255, -1, false},
+      {"go wtime 60000 btime 50000 winc 1000 binc 2000", 60, 50, 1, 2, 255, -1, false},
+      {"go binc 2000 winc 1000 btime 50000 wtime 60000", 60, 50, 1, 2, 255, -1, false},
+      {"go wtime 1000 wtime 2000", 1, -1, 0, 0, 255, -1, false},  // first occurrence
+      {"go wtime 1500abc btime 7", 1.5, 0.007, 0, 0, 255, -1, false},
+      {"go wtime", 0, -1, 0, 0, 255, -1, false},
+      {"go wtime ", 0, -1, 0, 0, 255, -1, false},      // a single blank at the end
+      {"go wtime  500", 0, -1, 0, 0, 255, -1, false},  // value starts at a blank
+      {"go wtime -1000", -1, -1, 0, 0, 255, -1, false},
+      {"go btime 5000", -1, 5, 0, 0, 255, -1, false},
+      {"go winc", -1, -1, 0, 0, 255, -1, false},
+      {"go infinite", -1, -1, 0, 0, 255, -1, true},
+      {"go infinitely depth 3", -1, -1, 0, 0, 3, -1, true},
+      {"go ponder nodes 5000 mate 3 searchmoves e2e4", -1, -1, 0, 0, 255, -1, false},
+      {"go depth 7 wtime 1000 btime 1000 movestogo 5", 1, 1, 0, 0, 7, -1, false},
   };
   for (const auto& c : cases) {
     const GoParams p = parsed(c.line);
@@ -83,7 +82,6 @@ TEST(ParseGoParameters, FirstOccurrenceOffsetsAndMarkers) {
     EXPECT_DOUBLE_EQ(p.binc, c.binc);
     EXPECT_EQ(p.depth, c.depth);
     EXPECT_DOUBLE_EQ(p.movetime, c.movetime);
-    EXPECT_EQ(p.movestogo, c.movestogo);
     EXPECT_EQ(p.infinite, c.infinite);
   }
 }
@@ -98,7 +96,6 @@ TEST(ParseGoParameters, ResetForgetsThePreviousGo) {
   EXPECT_EQ(p.wtime, NOT_GIVEN);
   EXPECT_EQ(p.winc, 0.0);
   EXPECT_EQ(p.movetime, NOT_GIVEN);
-  EXPECT_EQ(p.movestogo, 255);
   EXPECT_FALSE(p.infinite);
 }
 

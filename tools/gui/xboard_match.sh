@@ -44,15 +44,28 @@ shots=0
 while kill -0 "$gui" 2>/dev/null; do
   sleep 10
   kill -0 "$gui" 2>/dev/null || break
-  xwd -root -silent -display "$display" | convert xwd:- "$out/board.png" 2>/dev/null && shots=$((shots + 1))
+  xwd -root -silent -display "$DISPLAY" | convert xwd:- "$out/board.png" 2>/dev/null && shots=$((shots + 1))
   [ $shots = 2 ] && cp "$out/board.png" "$out/board-early.png"
 done
 wait "$gui"
 echo "xboard ended with status $?; $shots screenshots, the last in $out/board.png"
 
 fail=0
+# A game counts as finished when it has a result and no engine error ended
+# it. xboard sends the first engine "result" with the reason at the end of
+# each game ("result 1-0 {Error writing to second chess program}"); when
+# zelkor exits, polyglot says so before it, and xboard scores the game as
+# lost on time. So an error line of the first engine, or an error in the
+# reason, belongs to the game whose result comes next.
 results=$(grep -c '^\[Result "\(1-0\|0-1\|1/2-1/2\)"\]' "$out/games.pgn" 2>/dev/null)
-[ "${results:-0}" = "$games" ] || { echo "FAILED  $results of $games games finished"; fail=1; }
+errored=$(awk '/>first *: result / { if ($0 ~ /[Ee]rror|crash|exited|died/) bad[game] = 1; game++; next }
+               /<first *:.*(tellusererror|[Ee]rror|[Ii]llegal)|first.*(exited|died|crash)/ { bad[game] = 1 }
+               END { n = 0; for (g in bad) if (g < game) n++; print n }' "$out/xboard.debug" 2>/dev/null)
+finished=$(( ${results:-0} - ${errored:-0} ))
+if [ "$finished" != "$games" ]; then
+  echo "FAILED  $finished of $games games finished (${results:-0} with a result, ${errored:-0} of them ended by an engine error)"
+  fail=1
+fi
 grep '^\[White\|^\[Black\|^\[Result\|adjudication\|{.*}  *[012/-]*$' "$out/games.pgn" 2>/dev/null \
   | grep -v '^\[.*Elo' | paste - - - - 2>/dev/null | sed 's/^/game: /'
 

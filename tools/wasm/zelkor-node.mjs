@@ -4,15 +4,16 @@
 //
 //   node zelkor-node.mjs MODULE.js [--standard-uci]
 //
-// (build-wasm/zelkor runs it on build-wasm/zelkor.js.) The engine runs in a
-// worker thread and writes standard output itself; the main thread copies
+// (build-wasm/zelkor runs it on build-wasm/zelkor.js, build-wasm/zelkor-uci
+// on zelkor-uci.js.) The engine runs in a worker thread and writes standard
+// output itself, a line at a time; the main thread copies
 // standard input into the engine's input ring (web/engine/input_ring.mjs) as
 // it arrives, so that the engine's poll sees a line the moment it is there,
 // as the native poll of the descriptor does. When the engine ends, the
 // process ends with its status.
 import { writeSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { resolve } from 'node:path';
+import { basename, resolve } from 'node:path';
 import { Worker, isMainThread, workerData } from 'node:worker_threads';
 
 import { InputRingWriter, createInputRing } from '../../web/engine/input_ring.mjs';
@@ -20,12 +21,11 @@ import { InputRingWriter, createInputRing } from '../../web/engine/input_ring.mj
 const pause = new Int32Array(new SharedArrayBuffer(4));
 const sleep = (ms) => Atomics.wait(pause, 0, 0, ms);
 
-// All the bytes to standard output before going on, as the engine's
-// unbuffered writes are.
-function writeOutput(bytes) {
+// All the bytes to the descriptor before going on.
+function writeAll(fd, bytes) {
   for (let done = 0; done < bytes.length; ) {
     try {
-      done += writeSync(1, bytes, done, bytes.length - done);
+      done += writeSync(fd, bytes, done, bytes.length - done);
     } catch (error) {
       if (error.code === 'EAGAIN') {
         sleep(1);
@@ -37,19 +37,45 @@ function writeOutput(bytes) {
   }
 }
 
+// The bytes of a standard stream, as the module hands them over one by one,
+// written a line at a time (the engine writes whole lines unbuffered, so
+// nothing waits here but a line under way) and the rest when it ends.
+function byteWriter(fd) {
+  let line = new Uint8Array(4096);
+  let length = 0;
+  const flush = () => {
+    if (length) writeAll(fd, line.subarray(0, length));
+    length = 0;
+  };
+  const put = (byte) => {
+    if (length === line.length) {
+      const longer = new Uint8Array(2 * line.length);
+      longer.set(line);
+      line = longer;
+    }
+    line[length++] = byte;
+    if (byte === 10) flush();
+  };
+  return { put, flush };
+}
+
 // The worker thread: the engine itself.
-function runEngine({ modulePath, args, ring }) {
+function runEngine({ modulePath, program, args, ring }) {
   const createZelkor = createRequire(import.meta.url)(modulePath);
+  const output = byteWriter(1);
+  const errors = byteWriter(2);
   createZelkor({
     arguments: args,
-    thisProgram: 'zelkor',
+    thisProgram: program,
     zelkorInput: ring,
-    zelkorWrite: writeOutput,
-    // The C library's own standard streams, unused by the engine.
-    print: (text) => writeOutput(Buffer.from(text + '\n')),
-    printErr: (text) => writeSync(2, text + '\n'),
+    stdout: output.put,
+    stderr: errors.put,
     // exit() and the end of main: the thread ends with the engine's status.
-    quit: (status) => process.exit(status),
+    quit: (status) => {
+      output.flush();
+      errors.flush();
+      process.exit(status);
+    },
   });
 }
 
@@ -59,7 +85,10 @@ function copyStandardInput() {
   const [modulePath, ...args] = process.argv.slice(2);
   const ring = createInputRing();
   const writer = new InputRingWriter(ring);
-  const engine = new Worker(new URL(import.meta.url), { workerData: { modulePath: resolve(modulePath), args, ring } });
+  const program = basename(modulePath, '.js');
+  const engine = new Worker(new URL(import.meta.url), {
+    workerData: { modulePath: resolve(modulePath), program, args, ring },
+  });
   engine.on('exit', (status) => process.exit(status));
   engine.on('error', (error) => {
     writeSync(2, `zelkor: ${error.stack || error}\n`);

@@ -15,20 +15,27 @@
 const moduleUrl = new URL('zelkor.js', self.location.href).href;
 
 function start(input) {
+  // The bytes the engine writes to standard output, posted line by line; a
+  // last line without its line end goes out when the engine ends.
   const decoder = new TextDecoder();
-  let partial = '';
-
-  // Text the engine wrote, posted line by line; a last line without its
-  // line end goes out when the engine ends.
-  const postText = (text) => {
-    const lines = (partial + text).split('\n');
-    partial = lines.pop();
-    for (const line of lines) self.postMessage({ type: 'line', line });
-  };
+  let line = new Uint8Array(4096);
+  let length = 0;
   const flush = () => {
-    const rest = partial + decoder.decode();
-    partial = '';
-    if (rest !== '') self.postMessage({ type: 'line', line: rest });
+    if (length) self.postMessage({ type: 'line', line: decoder.decode(line.subarray(0, length)) });
+    length = 0;
+  };
+  const put = (byte) => {
+    if (byte === 10) {
+      if (length === 0) self.postMessage({ type: 'line', line: '' });
+      flush();
+      return;
+    }
+    if (length === line.length) {
+      const longer = new Uint8Array(2 * line.length);
+      longer.set(line);
+      line = longer;
+    }
+    line[length++] = byte;
   };
 
   try {
@@ -50,8 +57,7 @@ function start(input) {
     thisProgram: 'zelkor',
     locateFile: (path) => new URL(path, moduleUrl).href,
     zelkorInput: input,
-    zelkorWrite: (bytes) => postText(decoder.decode(bytes, { stream: true })),
-    print: (text) => postText(text + '\n'),
+    stdout: put,
     printErr: (text) => console.warn(text),
     onRuntimeInitialized: () => self.postMessage({ type: 'ready' }),
     onAbort: (what) => {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "../support/board_support.h"
+#include "../support/movegen_support.h"
 #include "board/make_move.h"
 
 using namespace test_support;
@@ -198,10 +198,10 @@ TEST(MakeMove, NestedPliesUnwindToTheStart) {
   EXPECT_TRUE(same_position(bitboard, start));
 }
 
-// Quiescence's make leaves the record as the whole make does, but for the
-// castling rights, which it leaves as they were: a rook taken on its corner,
-// a king or rook that captures, en passant and the promotions. Unmake
-// restores the record.
+// The capture-line make leaves the record as the whole make does, but for
+// the castling rights, which it leaves as they were: a rook taken on its
+// corner, a king or rook that captures, en passant and the promotions. The
+// scope's end restores the record.
 TEST(MakeMove, CaptureLineMakeDiffersOnlyInTheCastlingRights) {
   const char* positions[] = {
       "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
@@ -218,15 +218,16 @@ TEST(MakeMove, CaptureLineMakeDiffersOnlyInTheCastlingRights) {
         const Move m = list.move[i];
         Position whole = start, line = start;
         make_move<side>(whole, m, kPly);
-        make_move<side, MakeScope::CAPTURE_LINE>(line, m, kPly);
-        Bitboard want = whole.record();
-        want.castling_K = start.record().castling_K;
-        want.castling_Q = start.record().castling_Q;
-        want.castling_k = start.record().castling_k;
-        want.castling_q = start.record().castling_q;
-        EXPECT_TRUE(same_position(line.record(), want)) << fen << " " << move_text(m);
-        EXPECT_EQ(0, std::memcmp(&line.record().undo[kPly], &whole.record().undo[kPly], sizeof(UndoEntry)));
-        unmake_move<side>(line, m, kPly);
+        {
+          const CaptureLineMove<side> made(line, m, kPly);
+          Bitboard want = whole.record();
+          want.castling_K = start.record().castling_K;
+          want.castling_Q = start.record().castling_Q;
+          want.castling_k = start.record().castling_k;
+          want.castling_q = start.record().castling_q;
+          EXPECT_TRUE(same_position(line.record(), want)) << fen << " " << move_text(m);
+          EXPECT_EQ(0, std::memcmp(&line.record().undo[kPly], &whole.record().undo[kPly], sizeof(UndoEntry)));
+        }
         EXPECT_TRUE(same_position(line.record(), start.record())) << fen << " " << move_text(m);
         ++captures_seen;
       }
@@ -236,3 +237,14 @@ TEST(MakeMove, CaptureLineMakeDiffersOnlyInTheCastlingRights) {
 }
 
 }  // namespace
+
+// The checked build stops a read of what a capture-line make leaves stale.
+TEST(MakeMoveDeathTest, CaptureLineKeyAndRightsAreNotRead) {
+  if constexpr (!CHECKED_BUILD) GTEST_SKIP() << "only the checked build keeps the stale-field bookkeeping";
+  Position pos = with_material("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+  const Move m = find_move(pos, "a1a8");
+  ASSERT_NE(m, 0u);
+  const CaptureLineMove<WHITE> made(pos, m, 1);
+  EXPECT_DEATH((void)pos.key(), "key");
+  EXPECT_DEATH((void)pos.may_castle_short<BLACK>(), "castling rights");
+}

@@ -1,8 +1,7 @@
-// Search benchmark: "go depth N" through the engine's own command path on a
-// fixed set of positions, each from an empty table. Prints depth, nodes and
-// time per position, then the total node count (a signature every build and
-// machine must reproduce), the searches' wall and processor time and nodes
-// per second. Exits 1 on any diagnostic.
+// The bench: the engine's own command path with its output read back from a
+// file, in a scratch directory of its own.
+#include "uci/bench.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -24,7 +23,8 @@ struct BenchPosition {
   int depth;
 };
 
-constexpr BenchPosition kPositions[] = {
+// The positions and depths define the signature: a change here changes it.
+constexpr BenchPosition BENCH_POSITIONS[] = {
     {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 11},
     {"two knights", "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", 11},
     {"queen's gambit", "r2q1rk1/pp2bppp/2n1pn2/3p4/3P4/2NBPN2/PP3PPP/R2Q1RK1 w - - 0 10", 10},
@@ -38,10 +38,6 @@ constexpr BenchPosition kPositions[] = {
     {"both promote", "8/P1k5/8/8/8/8/5Kp1/8 w - - 0 1", 11},
     {"back rank", "2r3k1/5ppp/8/8/8/8/5PPP/1R4K1 b - - 0 1", 12},
 };
-
-Engine engine;
-
-void command(const std::string& line) { engine.run_line(line); }
 
 struct SearchFigures {
   u64 nodes = 0;  // summed over the iterations
@@ -70,45 +66,55 @@ SearchFigures read_figures(std::FILE* out) {
   return f;
 }
 
+constexpr char ENGINE_OUTPUT[] = "engine-output.txt";
+
+// A directory of its own under TMPDIR (or /tmp) for the deepening log every
+// search of the default mode opens; the working directory is left alone.
+bool enter_scratch_directory(std::string& path) {
+  const char* tmp = std::getenv("TMPDIR");
+  path = std::string(tmp && *tmp ? tmp : "/tmp") + "/zelkor-bench-XXXXXX";
+  return mkdtemp(path.data()) && chdir(path.c_str()) == 0;
+}
+
 }  // namespace
 
-int main() {
-  // The search must see no input (a waiting "stop" would end it), and the
-  // deepening log it opens goes to a scratch directory.
+int run_bench() {
+  // The search must see no input (a waiting "stop" would end it).
   const int null_input = open("/dev/null", O_RDONLY);
-  dup2(null_input, STDIN_FILENO);
+  if (null_input < 0 || dup2(null_input, STDIN_FILENO) < 0) return 2;
   close(null_input);
-  char scratch[] = "/tmp/zelkor-bench-XXXXXX";
-  if (!mkdtemp(scratch) || chdir(scratch) != 0) {
-    std::perror("zelkor-bench: scratch directory");
+  std::string scratch;
+  if (!enter_scratch_directory(scratch)) {
+    std::perror("zelkor bench: scratch directory");
     return 2;
   }
 
-  // The engine writes to standard output; that goes to a file read back here.
-  // The file has a name and is opened for appending: emscripten's dup2 opens
-  // the path anew, with a file position of its own.
+  // The engine writes to standard output; that goes to a file read back
+  // here, and the report to the original standard output. The file has a
+  // name and is opened for appending: the WebAssembly build's dup2 opens the
+  // path anew, with a file position of its own.
   std::fflush(stdout);
   const int terminal = dup(STDOUT_FILENO);
-  std::FILE* engine_out = std::fopen("engine-output.txt", "a+");
-  std::FILE* report = fdopen(terminal, "w");
-  if (!engine_out || !report) return 2;
-  dup2(fileno(engine_out), STDOUT_FILENO);
-  command("uci");
+  std::FILE* engine_out = std::fopen(ENGINE_OUTPUT, "a+");
+  std::FILE* report = terminal < 0 ? nullptr : fdopen(terminal, "w");
+  if (!engine_out || !report || dup2(fileno(engine_out), STDOUT_FILENO) < 0) return 2;
+  static Engine engine;
+  engine.run_line("uci");
 
   std::fprintf(report, "%-24s %5s %12s %9s  %s\n", "position", "depth", "nodes", "ms", "bestmove");
   u64 total_nodes = 0;
   double total_seconds = 0;
   i64 processor_us = 0;  // of the searches alone
   int diagnostics = 0;
-  for (const BenchPosition& p : kPositions) {
-    command("ucinewgame");
-    command(std::string("position fen ") + p.fen);
+  for (const BenchPosition& p : BENCH_POSITIONS) {
+    engine.run_line("ucinewgame");
+    engine.run_line(std::string("position fen ") + p.fen);
     std::fflush(stdout);
     if (ftruncate(fileno(engine_out), 0) != 0) return 2;
     std::rewind(engine_out);
     const auto start = std::chrono::steady_clock::now();
     const i64 processor_start = processor_time_us();
-    command("go depth " + std::to_string(p.depth));
+    engine.run_line("go depth " + std::to_string(p.depth));
     std::fflush(stdout);
     processor_us += processor_time_us() - processor_start;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -120,15 +126,17 @@ int main() {
     std::fprintf(report, "%-24s %5d %12llu %9.1f  %s\n", p.name, f.depth, static_cast<unsigned long long>(f.nodes),
                  seconds * 1000, f.bestmove.c_str());
   }
-  std::fprintf(report, "signature (total nodes): %llu\n", static_cast<unsigned long long>(total_nodes));
-  std::fprintf(report, "time: %.3f s, processor time: %.3f s, nodes per second: %.0f\n", total_seconds,
-               static_cast<double>(processor_us) / 1e6, total_nodes / total_seconds);
-  if (diagnostics) std::fprintf(report, "diagnostic lines written: %d\n", diagnostics);
+  // The last two lines are the ones testers' scripts read.
+  std::fprintf(report, "Total time (ms): %.0f\n", total_seconds * 1000);
+  std::fprintf(report, "Total processor time (ms): %.0f\n", static_cast<double>(processor_us) / 1000);
+  std::fprintf(report, "Nodes searched: %llu\n", static_cast<unsigned long long>(total_nodes));
+  std::fprintf(report, "Nodes/second: %.0f\n", total_nodes / total_seconds);
   std::fclose(report);
+  if (diagnostics) std::fprintf(stderr, "zelkor bench: the engine wrote %d diagnostic lines\n", diagnostics);
 
   std::fclose(engine_out);
-  unlink("engine-output.txt");
+  unlink(ENGINE_OUTPUT);
   unlink("_TEST_DEEPENING.txt");
-  if (chdir("/") == 0) rmdir(scratch);
+  if (chdir("/") == 0) rmdir(scratch.c_str());
   return diagnostics ? 1 : 0;
 }
