@@ -221,11 +221,15 @@ clock_session movetime-heavy w "$HEAVY" "go movetime 100"
 clock_session clock-heavy w "$HEAVY" "go wtime 1000 btime 1000"
 
 # "stop" and "quit" are read within the engine's reading bound in every search.
+# The engine is up before the search is sent: a program that takes a moment
+# to start (the WebAssembly one under node) is timed on its search alone.
 # answer_session NAME POSITION SECONDS-BEFORE LINE
 answer_session() {
   start "$1"
   send uci
   send "position fen $2"
+  send isready
+  wait_for '^readyok' 5
   send "go infinite"
   sleep "$3"
   local sent took
