@@ -57,15 +57,16 @@ export class UciClient {
 
   waitFor(word, timeoutMs = 30000) {
     return new Promise((resolve, reject) => {
-      const waiter = { word, resolve };
-      this.waiters.push(waiter);
-      setTimeout(() => {
-        const i = this.waiters.indexOf(waiter);
-        if (i >= 0) {
-          this.waiters.splice(i, 1);
-          reject(new Error(`no "${word}" from the engine in ${timeoutMs / 1000} s`));
-        }
+      const waiter = { word };
+      const timer = setTimeout(() => {
+        this.waiters.splice(this.waiters.indexOf(waiter), 1);
+        reject(new Error(`no "${word}" from the engine in ${timeoutMs / 1000} s`));
       }, timeoutMs);
+      waiter.resolve = (line) => {
+        clearTimeout(timer);
+        resolve(line);
+      };
+      this.waiters.push(waiter);
     });
   }
 
