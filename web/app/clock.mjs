@@ -27,27 +27,28 @@ export class GameClock {
     return this.running === color ? left - (this.now() - this.startedAt) : left;
   }
 
-  start(color) {
-    this.stop();
+  start(color, at = this.now()) {
+    this.stop(at);
     this.running = color;
-    this.startedAt = this.now();
+    this.startedAt = at;
   }
 
   // Stops the running clock and keeps what it shows.
-  stop() {
-    if (this.running) this.left[this.running] = this.remaining(this.running);
+  stop(at = this.now()) {
+    if (this.running) this.left[this.running] -= at - this.startedAt;
     this.running = null;
   }
 
-  // The running side completed a move: its clock stops, gains the increment,
-  // and the other side's clock starts. Returns the time the move took.
-  press() {
+  // The running side completed a move at time `at` (now, or when its answer
+  // arrived): its clock stops there, gains the increment, and the other
+  // side's clock starts there. Returns the time the move took.
+  press(at = this.now()) {
     const color = this.running;
     if (!color) return 0;
-    const used = this.now() - this.startedAt;
-    this.stop();
+    const used = at - this.startedAt;
+    this.stop(at);
     this.left[color] += this.incMs;
-    this.start(color === 'w' ? 'b' : 'w');
+    this.start(color === 'w' ? 'b' : 'w', at);
     return used;
   }
 

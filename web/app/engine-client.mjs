@@ -13,10 +13,9 @@ export class UciClient {
     this.optionValues = new Map();
     this.waiters = [];
     this.search = null;
-    this.idle = Promise.resolve();
+    this.queue = [];             // searches waiting for the running one's "bestmove"
     this.log = [];              // { dir: 'in' | 'out', line, t }
     this.logLimit = 20000;
-    this.listeners = [];         // callbacks for every line, both ways
     engine.onLine((line) => this.receive(line));
   }
 
@@ -29,11 +28,11 @@ export class UciClient {
     const entry = { dir, line, t: this.now() };
     this.log.push(entry);
     if (this.log.length > this.logLimit) this.log.splice(0, this.log.length - this.logLimit);
-    for (const listener of this.listeners) listener(entry);
+    return entry;
   }
 
   receive(line) {
-    this.record('in', line);
+    const { t } = this.record('in', line);
     const word = line.trim().split(/\s+/, 1)[0];
     if (word === 'info' && this.search) {
       const info = parseInfo(line);
@@ -41,10 +40,10 @@ export class UciClient {
     } else if (word === 'bestmove' && this.search) {
       const search = this.search;
       this.search = null;
-      const at = this.now();
+      const at = t;
       search.resolve({ ...parseBestmove(line), at, goAt: search.goAt,
         stopLatencyMs: search.stopAt === undefined ? undefined : at - search.stopAt });
-      search.done();
+      this.runQueue();
     } else if (word === 'option') {
       const option = parseOption(line);
       if (option) this.options.set(option.name, option);
@@ -92,31 +91,48 @@ export class UciClient {
     this.send(`setoption name ${name} value ${value}`);
   }
 
-  async newGame() {
-    await this.idle;
-    this.send('ucinewgame');
-    await this.ready();
+  // "ucinewgame" and "isready" once no search runs; searches asked for
+  // meanwhile follow it. Resolves on "readyok".
+  newGame() {
+    const ready = this.waitFor('readyok');
+    this.whenIdle(() => {
+      this.send('ucinewgame');
+      this.send('isready');
+    });
+    return ready;
+  }
+
+  whenIdle(step) {
+    if (this.search || this.queue.length) this.queue.push(step);
+    else step();
+  }
+
+  // After a "bestmove": the waiting steps, up to the next search.
+  runQueue() {
+    while (!this.search && this.queue.length) this.queue.shift()();
   }
 
   get searching() {
     return this.search !== null;
   }
 
-  // Starts a search once the engine is idle: position from `fen` (or the
-  // start position) with `moves`, the "go" words, options to set before it.
-  // Resolves with { move, ponder, at, goAt, stopLatencyMs }.
+  // Starts a search, at once when the engine is idle, else after the queued
+  // ones: position from `fen` (or the start position) with `moves`, the "go"
+  // words (or a function giving them when the search begins), options to set
+  // before it. Resolves with { move, ponder, at, goAt,
+  // stopLatencyMs }, `at` and `goAt` being when "bestmove" came and "go" went.
   go({ fen, moves = [], words = 'infinite', options = {}, onInfo = () => {} }) {
-    const previous = this.idle;
-    let done;
-    this.idle = new Promise((resolve) => { done = resolve; });
-    return previous.then(() => new Promise((resolve) => {
-      for (const [name, value] of Object.entries(options)) this.setOption(name, value);
-      this.search = { onInfo, resolve, done, goAt: 0, stopAt: undefined };
-      const position = fen ? `position fen ${fen}` : 'position startpos';
-      this.send(moves.length ? `${position} moves ${moves.join(' ')}` : position);
-      this.search.goAt = this.now();
-      this.send(`go ${words}`);
-    }));
+    return new Promise((resolve) => {
+      const begin = () => {
+        for (const [name, value] of Object.entries(options)) this.setOption(name, value);
+        this.search = { onInfo, resolve, goAt: 0, stopAt: undefined };
+        const position = fen ? `position fen ${fen}` : 'position startpos';
+        this.send(moves.length ? `${position} moves ${moves.join(' ')}` : position);
+        this.search.goAt = this.now();
+        this.send(`go ${typeof words === 'function' ? words() : words}`);
+      };
+      this.whenIdle(begin);
+    });
   }
 
   // Asks the running search to stop (once); its "go" promise then resolves.

@@ -26,7 +26,7 @@ const state = {
   orientation: 'w',
   engineName: 'zelkor',
   play: { human: 'w', clock: null, running: false, token: 0, thinking: false, white: 'You', black: 'zelkor' },
-  analysis: { running: false, token: 0, ply: 0, lines: new Map(), stats: {}, stopClickAt: 0 },
+  analysis: { running: false, token: 0, ply: 0, lines: new Map(), stats: {} },
   stopLatencies: [],             // ms from "stop" sent to "bestmove" received, every stop
 };
 
@@ -183,7 +183,7 @@ async function engineMove() {
   const result = await client.go({
     fen: game.startFen === DEFAULT_POSITION ? undefined : game.startFen,
     moves: game.uciMoves(),
-    words: p.clock.goWords(),
+    words: () => p.clock.goWords(),
     options: { MultiPV: 1 },
     onInfo: (info) => {
       if (token !== p.token) return;
@@ -194,7 +194,8 @@ async function engineMove() {
   if (result.stopLatencyMs !== undefined) noteStop(result.stopLatencyMs);
   if (token !== p.token || !p.running) return;
   p.thinking = false;
-  const thinkMs = p.clock.press();
+  // The engine's clock stops when its answer arrived, not when this runs.
+  const thinkMs = p.clock.press(result.at);
   const record = game.play(uciToMove(result.move) ?? result.move);
   if (!record) {
     endGame({ result: turn === 'w' ? '0-1' : '1-0', reason: 'illegal move',
@@ -310,8 +311,6 @@ function startAnalysis() {
 
 function stopSearch() {
   if (!client) return;
-  state.analysis.stopClickAt = performance.now();
-  if (state.mode === 'analysis' || !state.play.running) state.analysis.token++;
   state.analysis.running = false;
   client.stop();
   render();
@@ -671,8 +670,9 @@ async function startEngine() {
   try {
     const module = await import('../engine/zelkor.mjs');
     const engine = await module.createEngine({});
-    client = new UciClient(engine);
-    await client.start();
+    const starting = new UciClient(engine);
+    await starting.start();
+    client = starting;
     state.engineName = client.name.split(' ')[0] || 'zelkor';
     const multipv = client.options.get('MultiPV');
     if (multipv) {

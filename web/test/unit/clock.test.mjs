@@ -21,6 +21,10 @@ test('the side to move\'s clock runs; a move adds the increment and starts the o
   t += 60000;
   assert.equal(clock.flagged(), 'b');
   assert.equal(clock.goWords(), 'wtime 60500 btime 1 winc 2000 binc 2000');
+  clock.start('w');
+  t += 500;
+  assert.equal(clock.press(t - 120), 380, 'a move timed at its arrival');
+  assert.equal(clock.remaining('b'), clock.left.b - 120);
   assert.equal(clock.timeControl(), '60+2');
 });
 

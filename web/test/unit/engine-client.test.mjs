@@ -47,3 +47,20 @@ test('hand-shake, options, and a second search that waits for the first one\'s b
   assert.equal((await second).move, 'a1b1');
   assert.equal(client.log.filter((e) => e.dir === 'in').length, 7);
 });
+
+test('a new game asked for during a search comes after its bestmove and before the next search', async () => {
+  const engine = scriptedEngine();
+  const client = new UciClient(engine);
+  const running = client.go({});
+  client.stop();
+  const ready = client.newGame();
+  const next = client.go({ moves: ['d2d4'], words: 'wtime 1000 btime 1000' });
+  assert.deepEqual(engine.sent, ['position startpos', 'go infinite', 'stop']);
+  engine.say('bestmove e2e4');
+  assert.deepEqual(engine.sent.slice(3), ['ucinewgame', 'isready', 'position startpos moves d2d4', 'go wtime 1000 btime 1000']);
+  engine.say('readyok');
+  await ready;
+  assert.equal((await running).move, 'e2e4');
+  engine.say('bestmove d7d5');
+  assert.equal((await next).move, 'd7d5');
+});
