@@ -2,7 +2,7 @@
 // own files, the board component and chess.js from node_modules (installed by
 // npm ci from package-lock.json), the engine's worker module and the
 // WebAssembly engine, and the service worker with the list of all of them.
-//   node build.mjs [--wasm DIR] [--out DIR]
+//   node build.mjs [--wasm DIR] [--engine DIR] [--out DIR]
 import { createHash } from 'node:crypto';
 import { cpSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { dirname, join, relative, resolve } from 'node:path';
@@ -17,6 +17,7 @@ const option = (name, fallback) => {
 const root = resolve(here, '..');
 const out = resolve(option('--out', join(root, 'build-web', 'site')));
 const wasm = resolve(option('--wasm', join(root, 'build-wasm')));
+const engine = resolve(option('--engine', join(here, 'engine')));
 
 function fail(message) {
   console.error(`build.mjs: ${message}`);
@@ -42,10 +43,13 @@ for (const part of ['src', 'assets', 'LICENSE']) {
   copy(join(modules, 'cm-chessboard', part), join(out, 'vendor', 'cm-chessboard', part));
 }
 
-// The engine: its worker module and the compiled engine beside it.
-const engineModule = join(here, 'engine');
-if (existsSync(join(engineModule, 'zelkor.mjs'))) {
-  copy(engineModule, join(out, 'engine'));
+// The engine: its worker module (the files of web/engine/, without its own
+// tests) and the compiled engine beside it.
+if (existsSync(join(engine, 'zelkor.mjs'))) {
+  for (const name of readdirSync(engine)) {
+    const path = join(engine, name);
+    if (statSync(path).isFile() && !name.startsWith('.')) copy(path, join(out, 'engine', name));
+  }
   for (const file of ['zelkor.js', 'zelkor.wasm']) copy(join(wasm, file), join(out, 'engine', file));
 } else {
   console.warn('build.mjs: no web/engine/zelkor.mjs yet: the page gets the stand-in engine of web/dev/');

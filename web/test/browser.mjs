@@ -6,7 +6,8 @@
 // Closes with "browser tests of the page: N ok, N failing", or says why it
 // skipped when no browser is to be had.
 import { spawn, execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Chess } from 'chess.js';
@@ -21,6 +22,7 @@ const option = (name, fallback) => {
 const site = resolve(option('--site', join(root, 'build-web', 'site')));
 const shots = resolve(option('--shots', join(root, 'build-web', 'screenshots')));
 const only = option('--only', null);
+const opponent = resolve(option('--opponent', join(root, 'build', 'zelkor')));
 
 const STOP_LIMIT_MS = 100;          // the stop must be answered within this (median of the stops)
 const STOP_SAMPLES = 5;
@@ -89,25 +91,50 @@ function expectedLine(fen, uciMoves) {
   return parts.join(' ');
 }
 
-// A player for the user's side: two plies of material with chess.js, which
-// keeps a game going past 20 moves. Seeded, so a failing game can be replayed.
-function humanPlayer(seed) {
-  let s = seed >>> 0;
-  const random = () => {
-    s = (s + 0x6D2B79F5) >>> 0;
-    let t = s;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+// The user's side in the game: the native engine at a short move time, an
+// opponent that keeps the game going past 20 moves (run in a scratch
+// folder: every search opens a file in the working directory). Without the
+// native build, two plies of material with chess.js, which may lose sooner.
+function nativePlayer(program) {
+  const scratch = mkdtempSync(join(tmpdir(), 'zelkor-web-'));
+  const child = spawn(program, ['--standard-uci'], { cwd: scratch, stdio: ['pipe', 'pipe', 'ignore'] });
+  let buffer = '';
+  let waiting = null;
+  child.stdout.setEncoding('latin1');
+  child.stdout.on('data', (chunk) => {
+    buffer += chunk;
+    for (let i = buffer.indexOf('\n'); i >= 0; i = buffer.indexOf('\n')) {
+      const line = buffer.slice(0, i).trim();
+      buffer = buffer.slice(i + 1);
+      if (line.startsWith('bestmove') && waiting) {
+        const done = waiting;
+        waiting = null;
+        done(line.split(/\s+/)[1]);
+      }
+    }
+  });
+  return {
+    name: `${program} at 50 ms a move`,
+    move(fen, moves) {
+      child.stdin.write(`position fen ${fen}${moves.length ? ` moves ${moves.join(' ')}` : ''}\ngo movetime 50\n`);
+      return new Promise((resolveMove) => { waiting = resolveMove; });
+    },
+    close() {
+      child.kill();
+      rmSync(scratch, { recursive: true, force: true });
+    },
   };
+}
+
+function materialPlayer() {
   const value = { p: 1, n: 3, b: 3, r: 5, q: 9, k: 0 };
   const material = (chess, me) => chess.board().flat()
     .reduce((sum, p) => (p ? sum + (p.color === me ? value[p.type] : -value[p.type]) : sum), 0);
-  return (fen) => {
+  const choose = (fen) => {
     const chess = new Chess(fen);
     const me = chess.turn();
     let best = -Infinity;
-    let choices = [];
+    let choice = null;
     for (const move of chess.moves({ verbose: true })) {
       chess.move(move);
       let worst;
@@ -124,10 +151,19 @@ function humanPlayer(seed) {
       chess.undo();
       if (worst > best) {
         best = worst;
-        choices = [move];
-      } else if (worst === best) choices.push(move);
+        choice = move;
+      }
     }
-    return choices[Math.floor(random() * choices.length)].lan;
+    return choice.lan;
+  };
+  return {
+    name: 'two plies of material',
+    move: (fen, moves) => {
+      const chess = new Chess(fen);
+      for (const m of moves) chess.move(m);
+      return Promise.resolve(choose(chess.fen()));
+    },
+    close() {},
   };
 }
 
@@ -142,7 +178,9 @@ async function openPage(browser, url, errors) {
 }
 
 async function squareCentre(page, square) {
-  const box = await page.locator(`#board rect.square[data-square="${square}"]`).boundingBox();
+  const locator = page.locator(`#board rect.square[data-square="${square}"]`);
+  await locator.waitFor({ state: 'visible' });   // the board redraws its squares when it turns
+  const box = await locator.boundingBox();
   return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
 }
 
@@ -260,32 +298,39 @@ define('page loads isolated, engine answers, service worker in control', async (
 define(`a game of ${GAME_PLIES / 2} moves at 30 s + 0.1 s: legal engine moves, honest clocks, PGN`, async ({ browser, url, errors }) => {
   const { context, page } = await openPage(browser, url, errors);
   await startGame(page, { colour: 'w', ...GAME_CLOCK });
-  const choose = humanPlayer(29);
+  const player = existsSync(opponent) ? nativePlayer(opponent) : materialPlayer();
+  results.notes.push(`the user's side in the game: ${player.name}`);
   let waited = false;
-  for (let ply = 0; ply < GAME_PLIES; ply += 2) {
-    const game = await page.evaluate(() => window.zelkorPage.game());
-    if (game.outcome) throw new Error(`the game ended after ${game.moves.length} plies: ${game.outcome.text}`);
-    check(game.moves.length === ply, `expected ${ply} plies, the page has ${game.moves.length}`);
-    const move = choose(await pageFen(page));
-    if (ply === 0) await drag(page, move.slice(0, 2), move.slice(2, 4));
-    else if (ply === 2) await clickMove(page, move.slice(0, 2), move.slice(2, 4));
-    else {
-      if (!waited && ply >= 10) {
-        // The user's clock runs while they think; the engine's stands still.
-        const before = await page.evaluate(() => [...document.querySelectorAll('.clock')].map((c) => Number(c.dataset.ms)));
-        await page.waitForTimeout(1500);
-        const after = await page.evaluate(() => [...document.querySelectorAll('.clock')].map((c) => Number(c.dataset.ms)));
-        const [engineDrop, humanDrop] = [before[0] - after[0], before[1] - after[1]];
-        check(humanDrop > 1300 && humanDrop < 2500, `the user's clock fell by ${humanDrop} ms in 1.5 s`);
-        check(engineDrop === 0, `the engine's clock moved by ${engineDrop} ms while it was not its turn`);
-        waited = true;
+  try {
+    for (let ply = 0; ply < GAME_PLIES; ply += 2) {
+      const game = await page.evaluate(() => window.zelkorPage.game());
+      if (game.outcome) throw new Error(`the game ended after ${game.moves.length} plies: ${game.outcome.text}`);
+      check(game.moves.length === ply, `expected ${ply} plies, the page has ${game.moves.length}`);
+      // The first moves by mouse (a drag, then two clicks), the rest typed.
+      const move = ply === 0 ? 'e2e4' : ply === 2 ? 'g1f3' : await player.move(game.startFen, game.moves.map((m) => m.uci));
+      if (ply === 0) await drag(page, move.slice(0, 2), move.slice(2, 4));
+      else if (ply === 2) await clickMove(page, move.slice(0, 2), move.slice(2, 4));
+      else {
+        if (!waited && ply >= 10) {
+          // The user's clock runs while they think; the engine's stands still.
+          const clocks = () => page.evaluate(() => [...document.querySelectorAll('.clock')].map((c) => Number(c.dataset.ms)));
+          const before = await clocks();
+          await page.waitForTimeout(1500);
+          const after = await clocks();
+          const [engineDrop, humanDrop] = [before[0] - after[0], before[1] - after[1]];
+          check(humanDrop > 1300 && humanDrop < 2500, `the user's clock fell by ${humanDrop} ms in 1.5 s`);
+          check(engineDrop === 0, `the engine's clock moved by ${engineDrop} ms while it was not its turn`);
+          waited = true;
+        }
+        await typeMove(page, move);
       }
-      await typeMove(page, move);
+      await waitPlies(page, ply + 1, 5000).catch(() => { throw new Error(`the page did not take the move ${move}`); });
+      const now = await page.evaluate(() => window.zelkorPage.game());
+      if (now.outcome) throw new Error(`the game ended after ${now.moves.length} plies: ${now.outcome.text}`);
+      await waitPlies(page, ply + 2, 30000);
     }
-    await waitPlies(page, ply + 1, 5000).catch(() => { throw new Error(`the page did not take the move ${move}`); });
-    const now = await page.evaluate(() => window.zelkorPage.game());
-    if (now.outcome) throw new Error(`the game ended after ${now.moves.length} plies: ${now.outcome.text}`);
-    await waitPlies(page, ply + 2, 30000);
+  } finally {
+    player.close();
   }
   const game = await page.evaluate(() => window.zelkorPage.game());
   await page.screenshot({ path: join(shots, 'game.png') });
@@ -310,19 +355,20 @@ define(`a game of ${GAME_PLIES / 2} moves at 30 s + 0.1 s: legal engine moves, h
   // the increment; the user loses the time between the engine's move and theirs.
   const inc = goNumber(list[0].go, 'binc');
   check(inc === 100 && goNumber(list[0].go, 'winc') === 100, `increment words: ${list[0].go}`);
-  let worst = 0;
+  const worst = [0, 0];
   for (let i = 1; i < list.length; i++) {
     const [a, b] = [list[i - 1], list[i]];
     const engineExpected = goNumber(a.go, 'btime') - (a.at - a.goAt) + inc;
     const humanExpected = goNumber(a.go, 'wtime') - (b.goAt - a.at) + inc;
     const errs = [Math.abs(goNumber(b.go, 'btime') - engineExpected), Math.abs(goNumber(b.go, 'wtime') - humanExpected)];
-    worst = Math.max(worst, ...errs);
+    worst[0] = Math.max(worst[0], errs[0]);
+    worst[1] = Math.max(worst[1], errs[1]);
     check(errs[0] <= CLOCK_TOLERANCE_MS, `engine clock ${goNumber(b.go, 'btime')} ms, expected ${engineExpected.toFixed(0)} (search ${i})`);
     check(errs[1] <= CLOCK_TOLERANCE_MS, `user clock ${goNumber(b.go, 'wtime')} ms, expected ${humanExpected.toFixed(0)} (search ${i})`);
     check(goNumber(b.go, 'btime') > 0, 'the engine ran out of time');
   }
   const thinks = list.map((s) => s.at - s.goAt);
-  results.notes.push(`game: ${game.moves.length} plies, engine think time ${Math.min(...thinks).toFixed(0)}..${Math.max(...thinks).toFixed(0)} ms a move, clock accounting within ${worst.toFixed(1)} ms`);
+  results.notes.push(`game: ${game.moves.length} plies, engine think time ${Math.min(...thinks).toFixed(0)}..${Math.max(...thinks).toFixed(0)} ms a move, clock words within ${worst[0].toFixed(1)} ms (engine) and ${worst[1].toFixed(1)} ms (user) of the log's times`);
   const faces = await page.$$eval('.clock', (els) => els.map((e) => e.textContent));
   check(faces.every((f) => /^\d+:\d\d(\.\d)?$/.test(f)), `clock faces: ${faces}`);
 
@@ -371,15 +417,19 @@ define('take-back and new game during a game', async ({ browser, url, errors }) 
   const { context, page } = await openPage(browser, url, errors);
   await startGame(page, { colour: 'b', minutes: '1', increment: '1' });
   await waitPlies(page, 1);
-  const choose = humanPlayer(7);
-  await typeMove(page, choose(await pageFen(page)));
+  const player = materialPlayer();
+  const reply = async () => {
+    const game = await page.evaluate(() => window.zelkorPage.game());
+    await typeMove(page, await player.move(game.startFen, game.moves.map((m) => m.uci)));
+  };
+  await reply();
   await waitPlies(page, 3);
   const before = await page.evaluate(() => window.zelkorPage.game().moves.map((m) => m.uci));
   await page.click('#takeback');
   const after = await page.evaluate(() => window.zelkorPage.game());
   check(after.moves.length === 1 && after.moves[0].uci === before[0], `after the take-back: ${after.moves.map((m) => m.uci)}`);
   check((await page.textContent('#game-status')) === 'Your move', 'not the user\'s move after the take-back');
-  await typeMove(page, choose(await pageFen(page)));
+  await reply();
   await waitPlies(page, 3);
   await page.click('#new-game-bar');
   await waitPlies(page, 1);
@@ -430,8 +480,9 @@ define('a FEN\'s lines: figurine PVs as the engine sent them, MultiPV when offer
   const wanted = multipv ? 3 : 1;
   if (multipv) await page.selectOption('#multipv', String(wanted));
   await page.click('#start');
-  await page.waitForFunction((k) => document.querySelectorAll('#lines li').length >= k
-    && Number(document.querySelector('#stat-depth').textContent.split('/')[0]) >= 6, wanted, { timeout: 20000 });
+  // The engine stops deepening once it has seen the mate; the lines stay until "stop".
+  await page.waitForFunction((k) => document.querySelectorAll('#lines li').length >= k, wanted, { timeout: 20000 });
+  await page.waitForTimeout(1000);
   await page.screenshot({ path: join(shots, 'analysis.png') });
   await page.click('#stop');
   await page.waitForFunction(() => document.querySelector('#start').disabled === false);
