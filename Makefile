@@ -1,6 +1,6 @@
 # Front door: `make` builds both programs, `make run` starts the engine,
 # `make test` installs what is missing and runs every test on both builds.
-.PHONY: all build64 build32 build-asan build-checked build-fuzz run test deps deps-test clean format format-check
+.PHONY: all build64 build32 build-asan build-checked build-fuzz wasm run test deps deps-test deps-wasm clean format format-check
 
 JOBS ?= $(shell nproc)
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g
@@ -36,10 +36,21 @@ build-fuzz: deps-test
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=$(SANITIZE) -fsanitize=fuzzer-no-link" -DZELKOR_TESTS=OFF -DZELKOR_FUZZ=ON $(SETTINGS) >/dev/null
 	cmake --build build-fuzz -j $(JOBS) --target zelkor-fuzz-line zelkor-fuzz-command_stream
 
+# The WebAssembly build with Debian's emscripten, whose tools need node to
+# find Debian's JavaScript packages: build-wasm/zelkor.js and zelkor.wasm
+# (the engine module), build-wasm/zelkor (the engine under node as a UCI
+# program), build-wasm/zelkor-bench and the other tools. The module is
+# copied into web/engine/, which serves it to pages.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+wasm: deps-wasm
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B build-wasm -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS= -DZELKOR_TESTS=OFF -DZELKOR_FUZZ=OFF $(SETTINGS) >/dev/null
+	$(EMSCRIPTEN_ENV) cmake --build build-wasm -j $(JOBS)
+	cp build-wasm/zelkor.js build-wasm/zelkor.wasm web/engine/
+
 run: build64
 	./build/zelkor
 
-test: all build-asan build-checked build-fuzz
+test: all build-asan build-checked build-fuzz wasm
 	@./tests/run_all.sh
 
 # Every C++ file of the project in the style of .clang-format.
@@ -55,8 +66,11 @@ deps:
 deps-test:
 	@./tools/install-deps.sh test
 
+deps-wasm:
+	@./tools/install-deps.sh wasm
+
 clean:
-	rm -rf build build32 build-asan build-checked build-fuzz
+	rm -rf build build32 build-asan build-checked build-fuzz build-wasm web/engine/zelkor.js web/engine/zelkor.wasm
 
 # `make games`: a match of ENGINE against OPP in tools/games (options in its README),
 # e.g. make games ENGINE=build/zelkor OPP=stockfish:1800 GAMES=40 TC=10+0.1

@@ -83,9 +83,11 @@ int main() {
   }
 
   // The engine writes to standard output; that goes to a file read back here.
+  // The file has a name and is opened for appending: emscripten's dup2 opens
+  // the path anew, with a file position of its own.
   std::fflush(stdout);
   const int terminal = dup(STDOUT_FILENO);
-  std::FILE* engine_out = std::tmpfile();
+  std::FILE* engine_out = std::fopen("engine-output.txt", "a+");
   std::FILE* report = fdopen(terminal, "w");
   if (!engine_out || !report) return 2;
   dup2(fileno(engine_out), STDOUT_FILENO);
@@ -118,6 +120,8 @@ int main() {
   if (diagnostics) std::fprintf(report, "diagnostic lines written: %d\n", diagnostics);
   std::fclose(report);
 
+  std::fclose(engine_out);
+  unlink("engine-output.txt");
   unlink("_TEST_DEEPENING.txt");
   if (chdir("/") == 0) rmdir(scratch);
   return diagnostics ? 1 : 0;

@@ -1,15 +1,22 @@
 #!/bin/sh
 # Installs the toolchain pieces that are missing: `install-deps.sh` for the
 # two builds, `install-deps.sh test` also for the sanitizer and fuzzing builds,
-# the format check and the games harness's own tests.
+# the format check and the games harness's own tests, `install-deps.sh wasm`
+# for the WebAssembly build (Debian's emscripten, which runs its tools with
+# node and acorn), `install-deps.sh browser` for the browser tests (Debian's
+# chromium). Several may be given.
 set -e
+has() { case " $* " in *" $want "*) return 0 ;; esac; return 1; }
+want=test; testing=$(has "$@" && echo 1 || true)
+want=wasm; wasm=$(has "$@" && echo 1 || true)
+want=browser; browser=$(has "$@" && echo 1 || true)
 need=""
 probe=$(mktemp -d)
 printf 'int main(){}\n' > "$probe/p.cpp"
 if ! g++ -m32 "$probe/p.cpp" -o "$probe/p" 2>/dev/null; then need="$need g++-multilib"; fi
 [ -f /usr/src/googletest/CMakeLists.txt ] || need="$need googletest"
 command -v cmake >/dev/null 2>&1 || need="$need cmake"
-if [ "${1:-}" = test ]; then
+if [ -n "$testing" ]; then
   printf '#include <cstdint>\n#include <cstddef>\nextern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }\n' > "$probe/f.cpp"
   if ! clang++ -fsanitize=fuzzer,address,undefined "$probe/f.cpp" -o "$probe/f" 2>/dev/null; then
     need="$need clang libclang-rt-dev"
@@ -18,11 +25,20 @@ if [ "${1:-}" = test ]; then
   command -v clang-format >/dev/null 2>&1 || need="$need clang-format"
   command -v npm >/dev/null 2>&1 || need="$need npm"
 fi
+if [ -n "$wasm" ]; then
+  command -v emcc >/dev/null 2>&1 || need="$need emscripten"
+  [ -f /usr/share/nodejs/acorn/package.json ] || need="$need node-acorn"
+  command -v node >/dev/null 2>&1 || need="$need nodejs"
+fi
+if [ -n "$browser" ]; then
+  command -v chromium >/dev/null 2>&1 || need="$need chromium"
+  command -v npm >/dev/null 2>&1 || need="$need npm"
+fi
 rm -rf "$probe"
 [ -z "$need" ] && exit 0
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
   echo "installing:$need"
-  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need >/dev/null
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $need >/dev/null
 else
   echo "missing packages:$need (install them with: sudo apt-get install$need)"; exit 1
 fi

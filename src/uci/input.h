@@ -65,6 +65,7 @@ struct MemoryByteSource {
 };
 
 // Standard input: the command loop and the search's poll share its one reader.
+// Both members are the platform's (uci/platform.h).
 class StdinInput {
  public:
   // Reads the next line into buffer (LINE_BUFFER_SIZE chars).

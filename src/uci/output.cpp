@@ -1,8 +1,8 @@
 #include "uci/output.h"
 
-#include <cstdio>
+#include "uci/platform.h"
 
-void Output::write(std::string_view bytes) const { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
+void Output::write(std::string_view bytes) const { write_standard_output(bytes); }
 
 void Output::line(std::string_view text) const {
   std::string s(text);
