@@ -50,7 +50,7 @@ wasm: deps-wasm
 run: build64
 	./build/zelkor
 
-test: all build-asan build-checked build-fuzz wasm
+test: all build-asan build-checked build-fuzz wasm web-site deps-browser
 	@./tests/run_all.sh
 
 # Every C++ file of the project in the style of .clang-format.
@@ -69,8 +69,16 @@ deps-test:
 deps-wasm:
 	@./tools/install-deps.sh wasm
 
+deps-web:
+	@./tools/install-deps.sh web
+
+# Debian's chromium for the browser tests, where it can be installed; they
+# skip, and say so, where it cannot.
+deps-browser:
+	@./tools/install-deps.sh browser || echo "no chromium: the browser tests will skip"
+
 clean:
-	rm -rf build build32 build-asan build-checked build-fuzz build-wasm web/engine/zelkor.js web/engine/zelkor.wasm
+	rm -rf build build32 build-asan build-checked build-fuzz build-wasm build-web web/engine/zelkor.js web/engine/zelkor.wasm
 
 # `make games`: a match of ENGINE against OPP in tools/games (options in its README),
 # e.g. make games ENGINE=build/zelkor OPP=stockfish:1800 GAMES=40 TC=10+0.1
@@ -98,3 +106,13 @@ bench: build64
 soak: build64 build32
 	./tests/soak/run.sh --full build/zelkor
 	./tests/soak/run.sh --full build32/zelkor
+
+# `make web`: the page of web/ (board, games against the engine, analysis)
+# built into build-web/site and served on localhost with the headers that
+# make it cross-origin isolated; PORT=8080 by default (0: any free port).
+.PHONY: web web-site deps-web deps-browser
+PORT ?= 8080
+web-site: wasm deps-web
+	node web/build.mjs
+web: web-site
+	node web/serve.mjs --port $(PORT)

@@ -2,8 +2,8 @@
 # Runs every test suite against both builds (the layer and format checks, unit
 # tests of build/, build32/, the sanitizer and the checked build, the bench
 # signature, perft, protocol and memory tests of both programs, the games
-# harness's own tests, a short fuzzing run) and closes with one line:
-# "N passed, N failed".
+# harness's own tests, the web page's tests, a short fuzzing run) and closes
+# with one line: "N passed, N failed".
 set -u
 cd "$(dirname "$0")/.."
 export LC_ALL=C
@@ -123,6 +123,19 @@ for engine in build/zelkor build32/zelkor; do
   engine_tests tests/stress/run.sh "$engine" "stress (standard UCI)" --seconds "$stress_seconds" --standard-uci
 done
 engine_tests tests/cross_build/run.sh build cross-build
+
+# The page (web/): its modules, then the page in headless chromium (a game
+# against the WebAssembly engine, analysis, offline use, accessibility).
+web_page() {
+  echo "== web page tests"
+  web/test/run.sh 2>&1 | tee "$log"
+  local rc=${PIPESTATUS[0]}
+  tally "$rc" \
+    "$(sed -n 's/^web page tests: \([0-9]*\) ok, .*/\1/p' "$log")" \
+    "$(sed -n 's/^web page tests: [0-9]* ok, \([0-9]*\) failing.*/\1/p' "$log")" \
+    "$(sed -n 's/^web page tests: .*, \([0-9]*\) skipped$/\1/p' "$log")"
+}
+web_page
 fuzz_lines
 fuzz_commands
 

@@ -44,17 +44,15 @@ for (const part of ['src', 'assets', 'LICENSE']) {
 }
 
 // The engine: its worker module (the files of web/engine/, without its own
-// tests) and the compiled engine beside it.
-if (existsSync(join(engine, 'zelkor.mjs'))) {
-  for (const name of readdirSync(engine)) {
-    const path = join(engine, name);
-    if (statSync(path).isFile() && !name.startsWith('.')) copy(path, join(out, 'engine', name));
-  }
-  for (const file of ['zelkor.js', 'zelkor.wasm']) copy(join(wasm, file), join(out, 'engine', file));
-} else {
-  console.warn('build.mjs: no web/engine/zelkor.mjs yet: the page gets the stand-in engine of web/dev/');
-  copy(join(here, 'dev', 'fake-engine.mjs'), join(out, 'engine', 'zelkor.mjs'));
-  copy(join(here, 'dev', 'fake-worker.mjs'), join(out, 'engine', 'fake-worker.mjs'));
+// tests) and the compiled engine of `make wasm` beside it.
+if (!existsSync(join(engine, 'zelkor.mjs'))) fail(`no worker module in ${relative(root, engine)}`);
+for (const name of readdirSync(engine)) {
+  const path = join(engine, name);
+  if (statSync(path).isFile() && !name.startsWith('.')) copy(path, join(out, 'engine', name));
+}
+for (const file of ['zelkor.js', 'zelkor.wasm']) {
+  if (!existsSync(join(wasm, file))) fail(`no ${relative(root, join(wasm, file))}: run make wasm first`);
+  copy(join(wasm, file), join(out, 'engine', file));
 }
 
 // Source maps and style sources are not served.

@@ -178,10 +178,14 @@ async function openPage(browser, url, errors) {
 }
 
 async function squareCentre(page, square) {
+  // The board draws its squares anew when it turns: ask until one is there.
   const locator = page.locator(`#board rect.square[data-square="${square}"]`);
-  await locator.waitFor({ state: 'visible' });   // the board redraws its squares when it turns
-  const box = await locator.boundingBox();
-  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  for (let tries = 0; tries < 50; tries++) {
+    const box = await locator.boundingBox().catch(() => null);
+    if (box) return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    await page.waitForTimeout(50);
+  }
+  throw new Error(`no square ${square} on the board`);
 }
 
 async function drag(page, from, to) {
