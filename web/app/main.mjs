@@ -428,10 +428,16 @@ function setOrientation(color) {
   board.setOrientation(color === 'w' ? COLOR.white : COLOR.black);
 }
 
+// What the board shows: a step of one move is animated, a jump (a loaded
+// position, a take-back of two moves) is drawn at once.
+const drawn = { game: null, view: -1 };
+
 function render() {
   const game = state.game;
   const fen = game.fenAt(state.view);
-  board.setPosition(fen, true);
+  board.setPosition(fen, drawn.game === game && Math.abs(drawn.view - state.view) === 1);
+  drawn.game = game;
+  drawn.view = state.view;
   board.removeMarkers(LAST_MOVE_MARKER);
   if (state.view > 0) {
     const last = uciToMove(game.moves[state.view - 1].uci);
