@@ -18,6 +18,7 @@ const UI_TICK_MS = 100;          // clock faces and the flag check
 const LOW_TIME_MS = 10000;       // a clock turns red below this
 const MAX_LINES = 5;             // most MultiPV lines offered
 const LOG_LINES_SHOWN = 300;
+const HASH_MB = 32;              // the engine's table for play and analysis (its default is 1 MB)
 
 const state = {
   mode: 'analysis',              // 'analysis' or 'play'
@@ -493,6 +494,8 @@ function renderStatus() {
   if (game.outcome && (state.view === game.ply || state.mode === 'play')) text = game.outcome.text;
   else if (state.mode === 'play' && p.running) {
     text = p.thinking ? `${state.engineName} is thinking\u2026` : 'Your move';
+  } else if (state.mode === 'play' && !game.outcome) {
+    text = 'Choose your colour and a clock, then Start game';
   } else {
     const turn = game.turnAt(state.view);
     text = `${COLOR_NAME[turn]} to move`;
@@ -678,6 +681,11 @@ async function startEngine() {
     const engine = await module.createEngine({});
     const starting = new UciClient(engine);
     await starting.start();
+    const hash = starting.options.get('Hash');
+    if (hash) {
+      starting.setOption('Hash', Math.min(HASH_MB, hash.max ?? HASH_MB));
+      await starting.ready();
+    }
     client = starting;
     state.engineName = client.name.split(' ')[0] || 'zelkor';
     const multipv = client.options.get('MultiPV');

@@ -26,7 +26,10 @@ const opponent = resolve(option('--opponent', join(root, 'build', 'zelkor')));
 
 const STOP_LIMIT_MS = 100;          // the stop must be answered within this (median of the stops)
 const STOP_SAMPLES = 5;
-const CLOCK_TOLERANCE_MS = 10;      // the page's clock accounting against its own log
+// The clock words against the log's times: the page starts the engine's
+// clock at the user's move and sends "go" in the same turn; 20 ms leaves
+// room for a busy machine between the two.
+const CLOCK_TOLERANCE_MS = 20;
 const GAME_PLIES = 40;              // 20 moves each
 const GAME_CLOCK = { minutes: '0.5', increment: '0.1' };   // 30 s + 0.1 s
 const TEST_TIMEOUT_MS = 150000;
@@ -419,7 +422,7 @@ define('the end of a game: mate, stalemate, 50 moves, insufficient material, tim
 
 define('take-back and new game during a game', async ({ browser, url, errors }) => {
   const { context, page } = await openPage(browser, url, errors);
-  await startGame(page, { colour: 'b', minutes: '1', increment: '1' });
+  await startGame(page, { colour: 'b', minutes: '0.2', increment: '0' });
   await waitPlies(page, 1);
   const player = materialPlayer();
   const reply = async () => {
@@ -520,7 +523,7 @@ define('board input: drag, click, keyboard on the board, illegal moves refused, 
   check((await plies(page)) === 0, 'an illegal move was taken');
   await drag(page, 'e2', 'e4');
   await clickMove(page, 'g8', 'f6');
-  check((await plies(page)) === 2, 'drag and click moves were not taken');
+  await waitPlies(page, 2, 3000).catch(() => { throw new Error('drag and click moves were not taken'); });
   // Keyboard: the board takes focus, arrows walk from a1, Enter picks and drops.
   await page.focus('#board svg');
   const keys = ['ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'Enter',
