@@ -522,8 +522,11 @@ define('board input: drag, click, keyboard on the board, illegal moves refused, 
   await drag(page, 'e1', 'e2');                  // not legal (own pawn)
   check((await plies(page)) === 0, 'an illegal move was taken');
   await drag(page, 'e2', 'e4');
+  await waitPlies(page, 1, 3000).catch(() => { throw new Error('the drag e2-e4 was not taken'); });
   await clickMove(page, 'g8', 'f6');
-  await waitPlies(page, 2, 3000).catch(() => { throw new Error('drag and click moves were not taken'); });
+  await waitPlies(page, 2, 3000).catch(async () => {
+    throw new Error(`drag and click moves were not taken: ${(await page.evaluate(() => window.zelkorPage.game())).moves.map((m) => m.uci)}`);
+  });
   // Keyboard: the board takes focus, arrows walk from a1, Enter picks and drops.
   await page.focus('#board svg');
   const keys = ['ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'Enter',
