@@ -129,13 +129,30 @@ export class GameRecord {
 }
 
 // Loads a PGN into a new GameRecord (its headers come back too), or throws.
+// Evaluations in the comments, as pgn() writes them, come back as well.
 export function gameFromPgn(text) {
   const chess = new Chess();
   chess.loadPgn(text);
   const headers = chess.getHeaders();
   const game = new GameRecord(headers.FEN && headers.SetUp !== '0' ? headers.FEN : DEFAULT_POSITION);
-  for (const move of chess.history({ verbose: true })) game.play(move.lan);
+  const comments = new Map(chess.getComments().map((c) => [c.fen, c.comment]));
+  for (const move of chess.history({ verbose: true })) {
+    const record = game.play(move.lan);
+    const evaluation = evaluationFromComment(comments.get(move.after));
+    if (evaluation) record.evaluation = evaluation;
+  }
   return { game, headers };
+}
+
+// "+0.35/12 1.2s" or "-M3/20" -> { score, depth }, or undefined.
+function evaluationFromComment(comment) {
+  const match = /^\s*([+-])(?:(\d+\.\d+)|M(\d+))\/(\d+)/.exec(comment ?? '');
+  if (!match) return undefined;
+  const sign = match[1] === '-' ? -1 : 1;
+  const score = match[2] !== undefined
+    ? { kind: 'cp', value: sign * Math.round(Number(match[2]) * 100) }
+    : { kind: 'mate', value: sign * Number(match[3]) };
+  return { score, depth: Number(match[4]) };
 }
 
 function commentText(evaluation, thinkMs) {

@@ -27,7 +27,7 @@ const state = {
   orientation: 'w',
   engineName: 'zelkor',
   play: { human: 'w', clock: null, running: false, token: 0, thinking: false, white: 'You', black: 'zelkor' },
-  analysis: { running: false, token: 0, ply: 0, lines: new Map(), stats: {} },
+  analysis: { running: false, token: 0, lines: new Map(), stats: {} },
   stopLatencies: [],             // ms from "stop" sent to "bestmove" received, every stop
 };
 
@@ -281,7 +281,6 @@ function startAnalysis() {
   const token = ++a.token;
   if (client.searching) client.stop();
   a.running = true;
-  a.ply = state.view;
   clearLines();
   const game = state.game;
   const ply = state.view;

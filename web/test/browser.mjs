@@ -38,7 +38,7 @@ const TEST_TIMEOUT_MS = 150000;
 
 function findChromium() {
   const named = process.env.CHROMIUM;
-  if (named) return existsSync(named) ? named : null;
+  if (named) return existsSync(named) ? named : null;   // a setting that names no file: no browser
   for (const name of ['chromium', 'chromium-browser']) {
     try {
       return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim() || null;
@@ -390,6 +390,12 @@ define(`a game of ${GAME_PLIES / 2} moves at 30 s + 0.1 s: legal engine moves, h
   const comments = pgn.match(/\{[+-](\d+\.\d\d|M\d+)\/\d+ \d+\.\ds\}/g) || [];
   check(comments.length >= GAME_PLIES / 2, `${comments.length} evaluation comments in the PGN`);
   check(/\[TimeControl "30\+0\.1"\]/.test(pgn), 'no TimeControl tag');
+  // Read back: the same game, the evaluations again in the graph.
+  await page.click('#pgn-form button[type=submit]');
+  await page.waitForFunction(() => window.zelkorPage.game().mode === 'analysis');
+  const loaded = await page.evaluate(() => window.zelkorPage.game());
+  check(loaded.moves.map((m) => m.uci).join() === game.moves.map((m) => m.uci).join(), 'the PGN read back is another game');
+  check((await page.locator('#graph circle').count()) === comments.length, 'the evaluations read back are not in the graph');
   await context.close();
 });
 
@@ -629,7 +635,8 @@ define('offline: with the server gone the page loads from its cache and analyses
 async function main() {
   const executablePath = findChromium();
   if (!executablePath) {
-    console.log('browser tests of the page: skipped: no chromium on PATH (apt-get install chromium, or set CHROMIUM)');
+    const where = process.env.CHROMIUM ? `CHROMIUM=${process.env.CHROMIUM} is no file` : 'no chromium on PATH';
+    console.log(`browser tests of the page: skipped: ${where} (apt-get install chromium, or set CHROMIUM to the browser)`);
     return 0;
   }
   if (!existsSync(join(site, 'index.html'))) {

@@ -57,6 +57,8 @@ test('PGN with the evaluations as comments reads back, from a set-up position an
   const { game: again, headers } = gameFromPgn(pgn);
   assert.equal(again.startFen, fen);
   assert.deepEqual(again.uciMoves(), moves);
+  assert.deepEqual(again.moves[1].evaluation, { score: { kind: 'cp', value: 301 }, depth: 11 });
+  assert.deepEqual(again.moves[9].evaluation, { score: { kind: 'mate', value: -2 }, depth: 30 });
   assert.equal(headers.White, 'You');
   for (const line of pgn.split('\n')) assert.ok(line.length <= 79, line);
 });
