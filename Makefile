@@ -50,7 +50,9 @@ wasm: deps-wasm
 run: build64
 	./build/zelkor
 
-test: all build-asan build-checked build-fuzz wasm web-site deps-browser
+# The browser tests skip, saying so, where chromium cannot be installed.
+test: all build-asan build-checked build-fuzz wasm web-site
+	-@./tools/install-deps.sh browser
 	@./tests/run_all.sh
 
 # Every C++ file of the project in the style of .clang-format.
@@ -71,11 +73,6 @@ deps-wasm:
 
 deps-web:
 	@./tools/install-deps.sh web
-
-# Debian's chromium for the browser tests, where it can be installed; they
-# skip, and say so, where it cannot.
-deps-browser:
-	@./tools/install-deps.sh browser || echo "no chromium: the browser tests will skip"
 
 clean:
 	rm -rf build build32 build-asan build-checked build-fuzz build-wasm build-web web/engine/zelkor.js web/engine/zelkor.wasm
@@ -110,7 +107,7 @@ soak: build64 build32
 # `make web`: the page of web/ (board, games against the engine, analysis)
 # built into build-web/site and served on localhost with the headers that
 # make it cross-origin isolated; PORT=8080 by default (0: any free port).
-.PHONY: web web-site deps-web deps-browser
+.PHONY: web web-site deps-web
 PORT ?= 8080
 web-site: wasm deps-web
 	node web/build.mjs

@@ -2,8 +2,11 @@
 # Runs every test suite against both builds (the layer and format checks, unit
 # tests of build/, build32/, the sanitizer and the checked build, the bench
 # signature, perft, protocol and memory tests of both programs, the games
-# harness's own tests, the web page's tests, a short fuzzing run) and closes
-# with one line: "N passed, N failed".
+# harness's own tests, a short fuzzing run), the WebAssembly build's bench
+# signature, protocol, timed and GUI sessions under node, the cross-build
+# comparison of all three, the engine's Web Worker module in headless
+# chromium, the web page's tests, and closes with one line:
+# "N passed, N failed".
 set -u
 cd "$(dirname "$0")/.."
 export LC_ALL=C
@@ -122,7 +125,23 @@ for engine in build/zelkor build32/zelkor; do
   engine_tests tests/stress/run.sh "$engine" stress --seconds "$stress_seconds"
   engine_tests tests/stress/run.sh "$engine" "stress (standard UCI)" --seconds "$stress_seconds" --standard-uci
 done
-engine_tests tests/cross_build/run.sh build cross-build
+# The WebAssembly build: build-wasm/zelkor runs the module under node.
+engine_tests tests/bench/run.sh build-wasm "bench signature"
+engine_tests tests/protocol/run.sh build-wasm/zelkor "WebAssembly protocol"
+engine_tests tests/protocol/gui_sessions.sh build-wasm/zelkor "WebAssembly GUI sessions"
+engine_tests tests/protocol/timed.sh build-wasm/zelkor "WebAssembly timed"
+engine_tests tests/protocol/deepening_log.sh build-wasm/zelkor "WebAssembly deepening log"
+engine_tests tests/cross_build/run.sh build cross-build build32 build-wasm
+browser_module() {
+  echo "== the engine's Web Worker module in headless chromium"
+  (cd web/engine/test && npm ci --silent && node run.mjs) 2>&1 | tee "$log"
+  local rc=${PIPESTATUS[0]}
+  tally "$rc" \
+    "$(sed -n 's/.*: \([0-9]*\) ok, [0-9]* failing.*/\1/p' "$log")" \
+    "$(sed -n 's/.*: [0-9]* ok, \([0-9]*\) failing.*/\1/p' "$log")" \
+    "$(grep -c '^SKIPPED' "$log")"
+}
+browser_module
 
 # The page (web/): its modules, then the page in headless chromium (a game
 # against the WebAssembly engine, analysis, offline use, accessibility).

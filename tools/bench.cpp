@@ -1,7 +1,8 @@
 // Search benchmark: "go depth N" through the engine's own command path on a
 // fixed set of positions, each from an empty table. Prints depth, nodes and
 // time per position, then the total node count (a signature every build and
-// machine must reproduce) and nodes per second. Exits 1 on any diagnostic.
+// machine must reproduce), the searches' wall and processor time and nodes
+// per second. Exits 1 on any diagnostic.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "board/types.h"
+#include "uci/clock.h"
 #include "uci/engine.h"
 
 namespace {
@@ -96,6 +98,7 @@ int main() {
   std::fprintf(report, "%-24s %5s %12s %9s  %s\n", "position", "depth", "nodes", "ms", "bestmove");
   u64 total_nodes = 0;
   double total_seconds = 0;
+  i64 processor_us = 0;  // of the searches alone
   int diagnostics = 0;
   for (const BenchPosition& p : kPositions) {
     command("ucinewgame");
@@ -104,8 +107,10 @@ int main() {
     if (ftruncate(fileno(engine_out), 0) != 0) return 2;
     std::rewind(engine_out);
     const auto start = std::chrono::steady_clock::now();
+    const i64 processor_start = processor_time_us();
     command("go depth " + std::to_string(p.depth));
     std::fflush(stdout);
+    processor_us += processor_time_us() - processor_start;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const SearchFigures f = read_figures(engine_out);
     std::fseek(engine_out, 0, SEEK_END);
@@ -116,7 +121,8 @@ int main() {
                  seconds * 1000, f.bestmove.c_str());
   }
   std::fprintf(report, "signature (total nodes): %llu\n", static_cast<unsigned long long>(total_nodes));
-  std::fprintf(report, "time: %.3f s, nodes per second: %.0f\n", total_seconds, total_nodes / total_seconds);
+  std::fprintf(report, "time: %.3f s, processor time: %.3f s, nodes per second: %.0f\n", total_seconds,
+               static_cast<double>(processor_us) / 1e6, total_nodes / total_seconds);
   if (diagnostics) std::fprintf(report, "diagnostic lines written: %d\n", diagnostics);
   std::fclose(report);
 

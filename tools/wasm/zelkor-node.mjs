@@ -4,11 +4,13 @@
 //
 //   node zelkor-node.mjs MODULE.js [--standard-uci]
 //
-// (build-wasm/zelkor runs it on build-wasm/zelkor.js.) The engine runs on
-// the main thread. A second thread copies standard input into the engine's
-// input ring (web/engine/input_ring.mjs), so that the engine's poll sees a
-// line the moment it arrives, as the native poll of the descriptor does.
-import { readSync, writeSync } from 'node:fs';
+// (build-wasm/zelkor runs it on build-wasm/zelkor.js.) The engine runs in a
+// worker thread and writes standard output itself; the main thread copies
+// standard input into the engine's input ring (web/engine/input_ring.mjs) as
+// it arrives, so that the engine's poll sees a line the moment it is there,
+// as the native poll of the descriptor does. When the engine ends, the
+// process ends with its status.
+import { writeSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { resolve } from 'node:path';
 import { Worker, isMainThread, workerData } from 'node:worker_threads';
@@ -17,29 +19,6 @@ import { InputRingWriter, createInputRing } from '../../web/engine/input_ring.mj
 
 const pause = new Int32Array(new SharedArrayBuffer(4));
 const sleep = (ms) => Atomics.wait(pause, 0, 0, ms);
-
-// Standard input into the ring until its end (or a read error, which the
-// native reader takes as the end too).
-function copyStandardInput(ring) {
-  const writer = new InputRingWriter(ring);
-  const chunk = Buffer.alloc(65536);
-  for (;;) {
-    let got;
-    try {
-      got = readSync(0, chunk, 0, chunk.length, null);
-    } catch (error) {
-      if (error.code === 'EAGAIN') {
-        sleep(1);
-        continue;
-      }
-      if (error.code === 'EINTR') continue;
-      break;
-    }
-    if (got === 0) break;
-    writer.writeAll(chunk.subarray(0, got));
-  }
-  writer.close();
-}
 
 // All the bytes to standard output before going on, as the engine's
 // unbuffered writes are.
@@ -58,12 +37,9 @@ function writeOutput(bytes) {
   }
 }
 
-function runEngine() {
-  const [modulePath, ...args] = process.argv.slice(2);
-  const ring = createInputRing();
-  const reader = new Worker(new URL(import.meta.url), { workerData: ring });
-  reader.unref();
-  const createZelkor = createRequire(import.meta.url)(resolve(modulePath));
+// The worker thread: the engine itself.
+function runEngine({ modulePath, args, ring }) {
+  const createZelkor = createRequire(import.meta.url)(modulePath);
   createZelkor({
     arguments: args,
     thisProgram: 'zelkor',
@@ -71,11 +47,62 @@ function runEngine() {
     zelkorWrite: writeOutput,
     // The C library's own standard streams, unused by the engine.
     print: (text) => writeOutput(Buffer.from(text + '\n')),
-    printErr: (text) => process.stderr.write(text + '\n'),
-    // exit() and the end of main: the process ends with the engine's status.
+    printErr: (text) => writeSync(2, text + '\n'),
+    // exit() and the end of main: the thread ends with the engine's status.
     quit: (status) => process.exit(status),
   });
 }
 
-if (isMainThread) runEngine();
-else copyStandardInput(workerData);
+// The main thread: standard input into the ring until its end (a read
+// error counts as the end, as it does for the native reader).
+function copyStandardInput() {
+  const [modulePath, ...args] = process.argv.slice(2);
+  const ring = createInputRing();
+  const writer = new InputRingWriter(ring);
+  const engine = new Worker(new URL(import.meta.url), { workerData: { modulePath: resolve(modulePath), args, ring } });
+  engine.on('exit', (status) => process.exit(status));
+  engine.on('error', (error) => {
+    writeSync(2, `zelkor: ${error.stack || error}\n`);
+    process.exit(1);
+  });
+
+  const waiting = [];
+  let writing = false;
+  // Moves the waiting chunks into the ring, pausing the input while the
+  // ring is full.
+  const pump = async () => {
+    if (writing) return;
+    writing = true;
+    while (waiting.length) {
+      const chunk = waiting[0];
+      if (chunk === null) {
+        writer.close();
+        waiting.shift();
+        continue;
+      }
+      const written = writer.tryWrite(chunk);
+      if (written === chunk.length) {
+        waiting.shift();
+        continue;
+      }
+      waiting[0] = chunk.subarray(written);
+      process.stdin.pause();
+      await writer.room();
+    }
+    process.stdin.resume();
+    writing = false;
+  };
+  const end = () => {
+    waiting.push(null);
+    pump();
+  };
+  process.stdin.on('data', (chunk) => {
+    waiting.push(chunk);
+    pump();
+  });
+  process.stdin.on('end', end);
+  process.stdin.on('error', end);
+}
+
+if (isMainThread) copyStandardInput();
+else runEngine(workerData);
