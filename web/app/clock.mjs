@@ -21,10 +21,11 @@ export class GameClock {
     this.startedAt = 0;
   }
 
-  // Time left on a clock now, running or not (negative once it has fallen).
-  remaining(color) {
+  // Time left on a clock now (or at time `at`), running or not; negative
+  // once it has fallen.
+  remaining(color, at = this.now()) {
     const left = this.left[color];
-    return this.running === color ? left - (this.now() - this.startedAt) : left;
+    return this.running === color ? left - (at - this.startedAt) : left;
   }
 
   start(color, at = this.now()) {

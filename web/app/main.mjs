@@ -108,6 +108,10 @@ function choosePromotion(color) {
 // A move from the board or the move field.
 function userMove(move) {
   if (!userMayMove()) return false;
+  if (state.mode === 'play' && state.play.clock.flagged()) {
+    checkFlag();
+    return false;
+  }
   const game = state.game;
   if (state.mode === 'analysis' && state.view < game.ply) game.truncate(state.view);
   const record = game.play(move);
@@ -138,7 +142,7 @@ function selectedClock() {
   return CLOCK_PRESETS.find((p) => p.id === id);
 }
 
-async function newGame() {
+function newGame() {
   if (!client) return;
   cancelSearches();
   const fromPosition = $('from-position').checked;
@@ -161,7 +165,9 @@ async function newGame() {
     white: human === 'w' ? 'You' : state.engineName, black: human === 'b' ? 'You' : state.engineName });
   clearLines();
   setOrientation(human);
-  await client.newGame();
+  // The engine hears "ucinewgame" before the game's first search (the
+  // client keeps the order), so nothing waits for it here.
+  client.newGame().catch((error) => announce(`The engine did not answer: ${error.message}`));
   state.play.clock.start(game.turnAt(0));
   if (game.turnAt(0) !== human) engineMove();
   announce(`New game: you play ${COLOR_NAME[human]}, ${clockLabel(baseMs, incMs)}`);
@@ -195,7 +201,14 @@ async function engineMove() {
   if (result.stopLatencyMs !== undefined) noteStop(result.stopLatencyMs);
   if (token !== p.token || !p.running) return;
   p.thinking = false;
-  // The engine's clock stops when its answer arrived, not when this runs.
+  // The engine's clock stops when its answer arrived, not when this runs;
+  // an answer after its clock fell comes too late.
+  if (p.clock.remaining(turn, result.at) <= 0) {
+    p.clock.stop(result.at);
+    endGame(timeoutOutcome(game.chess, turn));
+    render();
+    return;
+  }
   const thinkMs = p.clock.press(result.at);
   const record = game.play(uciToMove(result.move) ?? result.move);
   if (!record) {
