@@ -522,6 +522,70 @@ define('a FEN\'s lines: figurine PVs as the engine sent them, MultiPV when offer
   await context.close();
 });
 
+// An engine that offers MultiPV, scripted, in place of the worker module (the
+// engine itself has no MultiPV yet): the page must offer the choice, send it,
+// and show each "multipv i" line in its place.
+const SCRIPTED_ENGINE = `
+export async function createEngine() {
+  const listeners = [];
+  const say = (line) => setTimeout(() => listeners.forEach((cb) => cb(line)), 0);
+  const lines = ['d1d8', 'd1d7 h7h6', 'g2g3 g8f8 d1d8', 'h2h4 h7h5'];
+  let multipv = 1;
+  let searching = false;
+  return {
+    send(line) {
+      const w = line.split(' ');
+      if (line === 'uci') ['id name Scripted', 'option name MultiPV type spin default 1 min 1 max 4', 'uciok'].forEach(say);
+      else if (line === 'isready') say('readyok');
+      else if (w[0] === 'setoption' && w[2] === 'MultiPV') multipv = Number(w[4]);
+      else if (w[0] === 'go') {
+        searching = true;
+        for (let d = 1; d <= 3; d++) {
+          for (let k = 1; k <= multipv; k++) {
+            say('info depth ' + d + ' multipv ' + k + ' score ' + (k === 1 ? 'mate 1' : 'cp ' + (50 - 10 * k))
+              + ' nodes ' + 100 * d + ' nps 5000 time ' + d + ' pv ' + lines[k - 1]);
+          }
+        }
+      } else if (line === 'stop' && searching) {
+        searching = false;
+        say('bestmove d1d8');
+      }
+    },
+    onLine(cb) { listeners.push(cb); return () => {}; },
+    terminate() {},
+  };
+}`;
+
+define('MultiPV: an engine offering it gets the number of lines asked for, and every line is shown', async ({ browser, url, errors }) => {
+  const context = await browser.newContext({ serviceWorkers: 'block' });
+  await context.route('**/engine/zelkor.mjs', (route) => route.fulfill({ body: SCRIPTED_ENGINE,
+    headers: { 'Content-Type': 'text/javascript', 'Cross-Origin-Resource-Policy': 'same-origin' } }));
+  const page = await context.newPage();
+  page.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
+  await page.goto(url);
+  await page.waitForFunction(() => window.zelkorPage && window.zelkorPage.engineReady());
+  const fen = '6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1';
+  await loadFen(page, fen);
+  check(await page.isVisible('#multipv-field'), 'no choice of lines for an engine with MultiPV');
+  for (const wanted of [3, 2]) {
+    await page.selectOption('#multipv', String(wanted));
+    await page.click('#start');
+    await page.waitForFunction((k) => document.querySelectorAll('#lines li').length === k
+      && document.querySelector('#stat-depth').textContent.startsWith('3'), wanted, { timeout: 5000 });
+    const shown = await page.$$eval('#lines li', (els) => els.map((e) => [e.dataset.multipv,
+      e.querySelector('.line-score').textContent, e.querySelector('.line-pv').textContent]));
+    const scripted = [['1', '#1', 'd1d8'], ['2', '+0.30', 'd1d7 h7h6'], ['3', '+0.20', 'g2g3 g8f8 d1d8']].slice(0, wanted);
+    check(JSON.stringify(shown) === JSON.stringify(scripted.map(([k, sc, pv]) => [k, sc, expectedLine(fen, pv.split(' '))])),
+      `${wanted} lines: ${JSON.stringify(shown)}`);
+    await page.click('#stop');
+    await page.waitForFunction(() => !document.querySelector('#start').disabled);
+  }
+  const sent = (await page.evaluate(() => window.zelkorPage.engineLog())).filter((e) => e.dir === 'out').map((e) => e.line);
+  check(sent.includes('setoption name MultiPV value 3') && sent.includes('setoption name MultiPV value 2'),
+    `MultiPV not set: ${sent.filter((l) => l.startsWith('setoption')).join('; ')}`);
+  await context.close();
+});
+
 define('board input: drag, click, keyboard on the board, illegal moves refused, promotion choice, flip', async ({ browser, url, errors }) => {
   const { context, page } = await openPage(browser, url, errors);
   await drag(page, 'e2', 'e5');                  // not legal
