@@ -732,6 +732,7 @@ function registerServiceWorker() {
 // For scripts driving the page (the browser tests).
 window.zelkorPage = {
   fen: () => state.game.fenAt(state.view),
+  boardPlacement: () => board.getPosition().split(' ')[0],
   game: () => ({ startFen: state.game.startFen, moves: state.game.moves.map((m) => ({ ...m })),
     outcome: state.game.outcome, mode: state.mode, human: state.play.human }),
   engineLog: () => (client ? client.log.map((e) => ({ ...e })) : []),

@@ -340,6 +340,9 @@ define(`a game of ${GAME_PLIES / 2} moves at 30 s + 0.1 s: legal engine moves, h
     player.close();
   }
   const game = await page.evaluate(() => window.zelkorPage.game());
+  await page.waitForTimeout(400);   // the last move's animation
+  const placement = await page.evaluate(() => window.zelkorPage.boardPlacement());
+  check(placement === game.moves[game.moves.length - 1].fen.split(' ')[0], `the board shows ${placement}`);
   await page.screenshot({ path: join(shots, 'game.png') });
 
   // Every engine move legal where it was asked, and the one the page played.
