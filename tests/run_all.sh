@@ -3,7 +3,7 @@
 # tests of build/, build32/, the sanitizer and the checked build, the bench
 # signature, perft, protocol and memory tests of both programs, the games
 # harness's own tests, a short fuzzing run), the WebAssembly build's bench
-# signature, protocol, timed and GUI sessions under node, the cross-build
+# signature, perft, protocol, timed and GUI sessions under node, the cross-build
 # comparison of all three, the engine's Web Worker module in headless
 # chromium, the web page's tests, and closes with one line:
 # "N passed, N failed".
@@ -127,6 +127,7 @@ for engine in build/zelkor build32/zelkor; do
 done
 # The WebAssembly build: build-wasm/zelkor runs the module under node.
 engine_tests tests/bench/run.sh build-wasm "bench signature"
+perft_suite build-wasm
 engine_tests tests/protocol/run.sh build-wasm/zelkor "WebAssembly protocol"
 engine_tests tests/protocol/gui_sessions.sh build-wasm/zelkor "WebAssembly GUI sessions"
 engine_tests tests/protocol/timed.sh build-wasm/zelkor "WebAssembly timed"

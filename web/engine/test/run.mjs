@@ -8,8 +8,9 @@
 // Checks: the module loads and speaks the standard mode; a depth-limited
 // search writes what the native engine writes for the same commands (time
 // and nps masked); "isready" and "stop" reach a running "go infinite"
-// through the engine's poll, and how long "stop" takes is reported; "quit"
-// and the end of input end the engine with their statuses.
+// through the engine's poll, and how long "stop" takes is reported; a move
+// time is kept; "quit" and the end of input end the engine with their
+// statuses.
 import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
@@ -28,7 +29,7 @@ const native = resolve(root, nativeArg > 0 ? process.argv[nativeArg + 1] : 'buil
 // The tolerance of the stop check: what the engine answers within on a
 // quiet machine is reported; the check passes on a loaded one too.
 const STOP_TOLERANCE_MS = 1000;
-const STOPS = 5;
+const STOPS = 7;
 
 let passed = 0;
 let failed = 0;
@@ -137,6 +138,8 @@ try {
       const start = window.lines.length;
       e.send('isready');
       const ready = await e.waitForLine('readyok', 5000);
+      // "stop" a while after the poll has read "isready", as a person would click.
+      await new Promise((r) => setTimeout(r, 20 + 13 * round));
       const sent = performance.now();
       e.send('stop');
       const best = await e.waitForLine('bestmove ', 10000);
@@ -154,6 +157,19 @@ try {
     times[times.length - 1] <= STOP_TOLERANCE_MS,
     `${STOPS} stops: median ${median.toFixed(1)} ms, longest ${times[times.length - 1].toFixed(1)} ms`,
   );
+
+  // A move time: the worker's clock stands in for the processor clock. The
+  // search ends within the time (once the next iteration would not fit, or
+  // at the deadline), and the clock runs: it does not end at once.
+  const moveTime = await page.evaluate(async () => {
+    const e = window.engine;
+    e.send('position startpos moves d2d4 d7d5 c2c4');
+    const sent = performance.now();
+    e.send('go movetime 300');
+    await e.waitForLine('bestmove ', 10000);
+    return performance.now() - sent;
+  });
+  check('"go movetime 300" is answered within its time', moveTime >= 100 && moveTime <= 1300, `${moveTime.toFixed(0)} ms, allowed 100 to 1300`);
 
   const quit = await page.evaluate(async () => {
     window.engine.send('quit');
