@@ -59,7 +59,7 @@ run: build64
 	./build/zelkor
 
 # The browser tests skip, saying so, where chromium cannot be installed.
-test: all build-asan build-ubsan32 build-checked build-fuzz wasm
+test: all build-asan build-ubsan32 build-checked build-fuzz wasm web-site
 	-@./tools/install-deps.sh browser
 	@./tests/run_all.sh
 
@@ -85,8 +85,11 @@ deps-test:
 deps-wasm:
 	@./tools/install-deps.sh wasm
 
+deps-web:
+	@./tools/install-deps.sh web
+
 clean:
-	rm -rf build build32 build-asan build-ubsan32 build-checked build-fuzz build-deb build-wasm web/engine/zelkor.js web/engine/zelkor.wasm
+	rm -rf build build32 build-asan build-ubsan32 build-checked build-fuzz build-deb build-wasm build-web web/engine/zelkor.js web/engine/zelkor.wasm
 
 # `make games`: a match of ENGINE against OPP in tools/games (options in its README),
 # e.g. make games ENGINE=build/zelkor OPP=stockfish:1800 GAMES=40 TC=10+0.1
@@ -165,3 +168,13 @@ deb: build64 build32
 	@./tools/install-deps.sh deb
 	packaging/deb/build.sh build amd64 $(VERSION)-$(DEB_REVISION) $(DEB_DIR)
 	packaging/deb/build.sh build32 i386 $(VERSION)-$(DEB_REVISION) $(DEB_DIR)
+
+# `make web`: the page of web/ (board, games against the engine, analysis)
+# built into build-web/site and served on localhost with the headers that
+# make it cross-origin isolated; PORT=8080 by default (0: any free port).
+.PHONY: web web-site deps-web
+PORT ?= 8080
+web-site: wasm deps-web
+	node web/build.mjs
+web: web-site
+	node web/serve.mjs --port $(PORT)

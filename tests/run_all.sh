@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Runs every test suite against both builds (the layer and format checks, unit
-# tests of build/, build32/, the two sanitizer builds and the checked build, the bench
-# signature, perft, protocol, command-line and memory tests of both programs,
-# make install with the manual page, the Debian packages with lintian, the
-# games harness's own tests, a short fuzzing run), the WebAssembly build's
-# bench signature, perft, protocol, command-line, timed and GUI sessions
-# under node, the cross-build comparison of all three, the engine's Web
-# Worker module in headless chromium, and closes with one line:
+# tests of build/, build32/, the two sanitizer builds and the checked build,
+# the bench signature, perft, protocol, command-line and memory tests of both
+# programs, make install with the manual page, the Debian packages with
+# lintian, the games harness's own tests, a short fuzzing run), the
+# WebAssembly build's bench signature, perft, protocol, command-line, timed and
+# GUI sessions under node, the cross-build comparison of all three, the
+# engine's Web Worker module and the web page in headless chromium, and closes
+# with one line:
 # "N passed, N failed".
 set -u
 cd "$(dirname "$0")/.."
@@ -149,6 +150,19 @@ browser_module() {
 browser_module
 engine_tests tests/install/run.sh "" "make install"
 engine_tests tests/packaging/run.sh "" "Debian package"
+
+# The page (web/): its modules, then the page in headless chromium (a game
+# against the WebAssembly engine, analysis, offline use, accessibility).
+web_page() {
+  echo "== web page tests"
+  web/test/run.sh 2>&1 | tee "$log"
+  local rc=${PIPESTATUS[0]}
+  tally "$rc" \
+    "$(sed -n 's/^web page tests: \([0-9]*\) ok, .*/\1/p' "$log")" \
+    "$(sed -n 's/^web page tests: [0-9]* ok, \([0-9]*\) failing.*/\1/p' "$log")" \
+    "$(sed -n 's/^web page tests: .*, \([0-9]*\) skipped$/\1/p' "$log")"
+}
+web_page
 fuzz_lines
 fuzz_commands
 

@@ -5,13 +5,16 @@
 # check, the games harness's own tests and the package and manual page checks,
 # `install-deps.sh wasm` for the WebAssembly build (Debian's emscripten, which
 # runs its tools with node and acorn), `install-deps.sh browser` for the
-# browser tests (Debian's chromium). Several may be given.
+# browser tests (Debian's chromium), `install-deps.sh web` for the page (npm,
+# and its node packages in web/ by npm ci from the lock file). Several may be
+# given.
 set -e
 has() { case " $* " in *" $want "*) return 0 ;; esac; return 1; }
 want=test; testing=$(has "$@" && echo 1 || true)
 want=deb; deb=$(has "$@" && echo 1 || true)
 want=wasm; wasm=$(has "$@" && echo 1 || true)
 want=browser; browser=$(has "$@" && echo 1 || true)
+want=web; web=$(has "$@" && echo 1 || true)
 need=""
 lean=""  # installed without their recommended packages (chromium's are a desktop's)
 probe=$(mktemp -d)
@@ -48,13 +51,23 @@ if [ -n "$browser" ]; then
   command -v chromium >/dev/null 2>&1 || lean="$lean chromium"
   command -v npm >/dev/null 2>&1 || need="$need npm"
 fi
+if [ -n "$web" ]; then
+  command -v npm >/dev/null 2>&1 || need="$need npm"
+fi
 rm -rf "$probe"
-[ -z "$need$lean" ] && exit 0
-if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
+if [ -z "$need$lean" ]; then :
+elif [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
   echo "installing:$need$lean"
   apt-get update -qq
   [ -z "$need" ] || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need >/dev/null
   [ -z "$lean" ] || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $lean >/dev/null
 else
   echo "missing packages:$need$lean (install them with: sudo apt-get install$need$lean)"; exit 1
+fi
+# The page's node packages, again whenever the lock file is newer than them.
+if [ -n "$web" ]; then
+  dir=$(dirname "$0")/../web
+  if [ ! -f "$dir/node_modules/.package-lock.json" ] || [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
+    (cd "$dir" && npm ci --silent --no-audit --no-fund)
+  fi
 fi
