@@ -2,9 +2,9 @@
 # The x86-64, the 32-bit and the WebAssembly builds are one program: for
 # every session of positions.txt, in the default mode and with
 # --standard-uci, every build must write the same bytes as the first (the
-# nps figure, and the standard mode's time, masked), and no search may write
-# a self-check diagnostic ("ERROR", "white test_"). Then the benchmarks must
-# give the same nodes, depths, moves and signature.
+# nps figure, the standard mode's time and its currmove lines masked), and
+# no search may write a self-check diagnostic ("ERROR", "white test_"). Then
+# the benchmarks must give the same nodes, depths, moves and signature.
 #
 #   run.sh [BUILD64_DIR [BUILD32_DIR [BUILD_DIR...]]]   (default: build build32)
 #
@@ -23,7 +23,11 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mask() { sed -e 's/ nps -\{0,1\}[0-9][0-9]*/ nps N/' -e 's/ time [0-9][0-9]*/ time N/' "$1"; }
+# The standard mode's currmove lines come once a search has run a second:
+# how many there are depends on the machine's speed, so they are left out.
+mask() {
+  sed -e 's/ nps -\{0,1\}[0-9][0-9]*/ nps N/' -e 's/ time [0-9][0-9]*/ time N/' -e '/^info depth [0-9]* currmove /d' "$1"
+}
 
 passed=0 failed=0
 fail() {

@@ -17,7 +17,10 @@ if [ $# -ne 1 ]; then
 fi
 engine=$(realpath "$1")
 [ -x "$engine" ] || { echo "no engine at $engine" >&2; exit 2; }
+# The deadlines are the same in every build: the tool beside a native
+# engine, the x86-64 build's beside the WebAssembly launcher.
 limits_tool=$(dirname "$engine")/zelkor-go-limits
+[ -f "$limits_tool.wasm" ] && limits_tool=$(cd "$(dirname "$0")/../.." && pwd)/build/zelkor-go-limits
 [ -x "$limits_tool" ] || { echo "no $limits_tool beside the engine" >&2; exit 2; }
 
 # Every wall-clock check is the engine's own bound plus this: what a busy

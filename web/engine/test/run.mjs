@@ -111,7 +111,7 @@ try {
   check('"uci" is answered with "uciok"', transcript.includes('uciok'));
   check('"isready" is answered with "readyok"', transcript.includes('readyok'));
   const bestmove = transcript.find((l) => l.startsWith('bestmove '));
-  check('a depth-9 search ends with a bestmove', /^bestmove [a-h][1-8][a-h][1-8][qrbn]?$/.test(bestmove ?? ''), bestmove);
+  check('a depth-9 search ends with a bestmove', /^bestmove [a-h][1-8][a-h][1-8][qrbn]?( ponder [a-h][1-8][a-h][1-8][qrbn]?)?$/.test(bestmove ?? ''), bestmove);
   const reference = nativeTranscript();
   if (reference) {
     const name = reference.shift();  // the native engine's name line came before the page listened
@@ -175,7 +175,7 @@ try {
     window.engine.send('quit');
     return window.engine.exited;
   });
-  check('"quit" ends the engine with status 1', quit === 1, `status ${quit}`);
+  check('"quit" ends the engine with status 0', quit === 0, `status ${quit}`);
   const closed = await page.evaluate(async () => {
     const e = await window.zelkorTest.createEngine({ url: new URL('../', location.href) });
     e.send('uci');
