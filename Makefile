@@ -133,7 +133,7 @@ gamesdir = $(DESTDIR)$(PREFIX)/games
 man6dir = $(DESTDIR)$(PREFIX)/share/man/man6
 docdir = $(DESTDIR)$(PREFIX)/share/doc/zelkor
 PROGRAM_NAMES = zelkor zelkor-uci zelkor32 zelkor32-uci
-DOCS = README.md docs/DESIGN.md
+DOCS = README.md docs/DESIGN.md docs/performance-log.md
 .PHONY: install install32 uninstall deb
 
 # install-from BUILD_DIR SUFFIX: the engine and zelkor-uci of BUILD_DIR as
