@@ -1,7 +1,7 @@
 # Front door: `make` builds both programs, `make run` starts the engine,
 # `make test` installs what is missing and runs every test on both builds,
 # `make check` runs the fast tier on the x86-64 build.
-.PHONY: all build64 build32 build-asan build-ubsan32 build-checked build-fuzz run test check deps deps-test clean format format-check
+.PHONY: all build64 build32 build-asan build-ubsan32 build-checked build-fuzz wasm run test check deps deps-test deps-wasm clean format format-check
 
 JOBS ?= $(shell nproc)
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g
@@ -44,10 +44,23 @@ build-fuzz: deps-test
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=$(SANITIZE) -fsanitize=fuzzer-no-link" -DZELKOR_TESTS=OFF -DZELKOR_FUZZ=ON $(SETTINGS) >/dev/null
 	cmake --build build-fuzz -j $(JOBS) --target zelkor-fuzz-line zelkor-fuzz-command_stream
 
+# The WebAssembly build with Debian's emscripten, whose tools need node to
+# find Debian's JavaScript packages: build-wasm/zelkor.js and zelkor.wasm
+# (the engine module), build-wasm/zelkor and zelkor-uci (the engine under
+# node as a UCI program) and the tools, each run by node. The module is
+# copied into web/engine/, which serves it to pages.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+wasm: deps-wasm
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B build-wasm -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS= -DZELKOR_TESTS=OFF -DZELKOR_FUZZ=OFF $(SETTINGS) >/dev/null
+	$(EMSCRIPTEN_ENV) cmake --build build-wasm -j $(JOBS)
+	cp build-wasm/zelkor.js build-wasm/zelkor.wasm web/engine/
+
 run: build64
 	./build/zelkor
 
-test: all build-asan build-ubsan32 build-checked build-fuzz
+# The browser tests skip, saying so, where chromium cannot be installed.
+test: all build-asan build-ubsan32 build-checked build-fuzz wasm web-site
+	-@./tools/install-deps.sh browser
 	@./tests/run_all.sh
 
 # The fast tier: build/ alone, then the layer and format checks, its unit
@@ -69,8 +82,14 @@ deps:
 deps-test:
 	@./tools/install-deps.sh test
 
+deps-wasm:
+	@./tools/install-deps.sh wasm
+
+deps-web:
+	@./tools/install-deps.sh web
+
 clean:
-	rm -rf build build32 build-asan build-ubsan32 build-checked build-fuzz build-deb
+	rm -rf build build32 build-asan build-ubsan32 build-checked build-fuzz build-deb build-wasm build-web web/engine/zelkor.js web/engine/zelkor.wasm
 
 # `make games`: a match of ENGINE against OPP in tools/games (options in its README),
 # e.g. make games ENGINE=build/zelkor OPP=stockfish:1800 GAMES=40 TC=10+0.1
@@ -114,7 +133,7 @@ gamesdir = $(DESTDIR)$(PREFIX)/games
 man6dir = $(DESTDIR)$(PREFIX)/share/man/man6
 docdir = $(DESTDIR)$(PREFIX)/share/doc/zelkor
 PROGRAM_NAMES = zelkor zelkor-uci zelkor32 zelkor32-uci
-DOCS = README.md docs/DESIGN.md
+DOCS = README.md docs/DESIGN.md docs/performance-log.md
 .PHONY: install install32 uninstall deb
 
 # install-from BUILD_DIR SUFFIX: the engine and zelkor-uci of BUILD_DIR as
@@ -149,3 +168,13 @@ deb: build64 build32
 	@./tools/install-deps.sh deb
 	packaging/deb/build.sh build amd64 $(VERSION)-$(DEB_REVISION) $(DEB_DIR)
 	packaging/deb/build.sh build32 i386 $(VERSION)-$(DEB_REVISION) $(DEB_DIR)
+
+# `make web`: the page of web/ (board, games against the engine, analysis)
+# built into build-web/site and served on localhost with the headers that
+# make it cross-origin isolated; PORT=8080 by default (0: any free port).
+.PHONY: web web-site deps-web
+PORT ?= 8080
+web-site: wasm deps-web
+	node web/build.mjs
+web: web-site
+	node web/serve.mjs --port $(PORT)

@@ -265,7 +265,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Every input starts from the same state: the keys of a fresh process's
   // first "uci", a 1 MB table, the start position and no report memory.
-  std::srand(1);
+  restart_key_sequence();
   engine().run_command(Command::UCI, "uci");
   engine().run_command(Command::POSITION, "position startpos");
   engine().reporter().last_report_score = 0;

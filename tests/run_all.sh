@@ -3,7 +3,10 @@
 # tests of build/, build32/, the two sanitizer builds and the checked build,
 # the bench signature, perft, protocol, command-line and memory tests of both
 # programs, make install with the manual page, the Debian packages with
-# lintian, the games harness's own tests, a short fuzzing run) and closes
+# lintian, the games harness's own tests, a short fuzzing run), the
+# WebAssembly build's bench signature, perft, protocol, command-line, timed and
+# GUI sessions under node, the cross-build comparison of all three, the
+# engine's Web Worker module and the web page in headless chromium, and closes
 # with one line:
 # "N passed, N failed".
 set -u
@@ -126,9 +129,40 @@ for engine in build/zelkor build32/zelkor; do
   engine_tests tests/stress/run.sh "$engine" stress --seconds "$stress_seconds"
   engine_tests tests/stress/run.sh "$engine" "stress (standard UCI)" --seconds "$stress_seconds" --standard-uci
 done
-engine_tests tests/cross_build/run.sh build cross-build
+# The WebAssembly build: build-wasm/zelkor runs the module under node.
+engine_tests tests/bench/run.sh build-wasm "bench signature"
+perft_suite build-wasm
+engine_tests tests/protocol/run.sh build-wasm/zelkor "WebAssembly protocol"
+engine_tests tests/protocol/gui_sessions.sh build-wasm/zelkor "WebAssembly GUI sessions"
+engine_tests tests/protocol/timed.sh build-wasm/zelkor "WebAssembly timed"
+engine_tests tests/protocol/deepening_log.sh build-wasm/zelkor "WebAssembly deepening log"
+engine_tests tests/command_line/run.sh build-wasm/zelkor "WebAssembly command-line"
+engine_tests tests/cross_build/run.sh build cross-build build32 build-wasm
+browser_module() {
+  echo "== the engine's Web Worker module in headless chromium"
+  (cd web/engine/test && npm ci --silent && node run.mjs) 2>&1 | tee "$log"
+  local rc=${PIPESTATUS[0]}
+  tally "$rc" \
+    "$(sed -n 's/.*: \([0-9]*\) ok, [0-9]* failing.*/\1/p' "$log")" \
+    "$(sed -n 's/.*: [0-9]* ok, \([0-9]*\) failing.*/\1/p' "$log")" \
+    "$(grep -c '^SKIPPED' "$log")"
+}
+browser_module
 engine_tests tests/install/run.sh "" "make install"
 engine_tests tests/packaging/run.sh "" "Debian package"
+
+# The page (web/): its modules, then the page in headless chromium (a game
+# against the WebAssembly engine, analysis, offline use, accessibility).
+web_page() {
+  echo "== web page tests"
+  web/test/run.sh 2>&1 | tee "$log"
+  local rc=${PIPESTATUS[0]}
+  tally "$rc" \
+    "$(sed -n 's/^web page tests: \([0-9]*\) ok, .*/\1/p' "$log")" \
+    "$(sed -n 's/^web page tests: [0-9]* ok, \([0-9]*\) failing.*/\1/p' "$log")" \
+    "$(sed -n 's/^web page tests: .*, \([0-9]*\) skipped$/\1/p' "$log")"
+}
+web_page
 fuzz_lines
 fuzz_commands
 

@@ -3,7 +3,7 @@
 # in the layout of Debian's own chess engine packages:
 #   /usr/games/zelkor, /usr/games/zelkor-uci
 #   /usr/share/man/man6/zelkor.6.gz (zelkor-uci.6.gz a link to it)
-#   /usr/share/doc/zelkor/{copyright,changelog.Debian.gz,README.md.gz,DESIGN.md.gz}
+#   /usr/share/doc/zelkor/{copyright,changelog.Debian.gz,README.md.gz,DESIGN.md.gz,performance-log.md.gz}
 #   /usr/share/lintian/overrides/zelkor (the warnings it answers, and why)
 # The dependencies are computed by dpkg-shlibdeps. For the 32-bit program on
 # an x86-64 machine it finds the multilib packages (libc6-i386,
@@ -49,6 +49,7 @@ install -m 0644 "$here/copyright" "$doc/copyright"
 sed "s/@VERSION@/$version/" "$here/changelog.in" | gzip -9n > "$doc/changelog.Debian.gz"
 gzip -9n < "$root/README.md" > "$doc/README.md.gz"
 gzip -9n < "$root/docs/DESIGN.md" > "$doc/DESIGN.md.gz"
+gzip -9n < "$root/docs/performance-log.md" > "$doc/performance-log.md.gz"
 chmod 0644 "$stage"/usr/share/man/man6/zelkor.6.gz "$doc"/*.gz
 install -m 0644 "$here/lintian-overrides" "$stage/usr/share/lintian/overrides/zelkor"
 

@@ -1,17 +1,24 @@
 // Key generation and the full key.
 #include "board/keys.h"
 
-#include <cstdlib>
+#include "board/key_random.h"
 
 u64 piece_keys[2][7][64];
+
+namespace {
+// The key sequence of the process: every key set continues it. Constant-
+// initialized, so it is in its start state before any constructor runs.
+constinit KeyRandom key_random;
+}  // namespace
+
+void restart_key_sequence() { key_random = KeyRandom(); }
 
 void init_zobrist_keys() {
   for (int colour = 0; colour < 2; ++colour)
     for (int piece = PAWN; piece <= KING; ++piece)
       for (int square = 0; square < 64; ++square) {
-        const u64 r1 = static_cast<u64>(std::rand()), r2 = static_cast<u64>(std::rand()),
-                  r3 = static_cast<u64>(std::rand()), r4 = static_cast<u64>(std::rand()),
-                  r5 = static_cast<u64>(std::rand());
+        const u64 r1 = key_random.next(), r2 = key_random.next(), r3 = key_random.next(), r4 = key_random.next(),
+                  r5 = key_random.next();
         piece_keys[colour][piece][square] = r1 ^ (r2 << 15) ^ (r3 << 31) ^ (r4 << 47) ^ (r5 << 59);
       }
 }

@@ -28,9 +28,11 @@ constexpr u64 en_passant_key(u8 x, u8 y) {
   return key_taking_passage_yes ^ (key_taking_passage_x ^ x) ^ (key_taking_passage_y ^ y);
 }
 
-// Draws the 768 piece keys from the unseeded C library generator; each call
-// continues the sequence, so a second call gives a new key set.
+// Draws the 768 piece keys from the process's key sequence (board/key_random.h);
+// each call continues it, so a second call gives a new key set.
 void init_zobrist_keys();
+// Takes the key sequence back to its start, as in a fresh process.
+void restart_key_sequence();
 
 // The key of the position computed from scratch.
 u64 full_key(const Position& pos);

@@ -89,7 +89,15 @@ constexpr u64 rank_squares(int rank) { return u64{0xff} << (8 * rank); }
 
 // A 32-bit target has no 64-bit bit scan: the standard scans call a library
 // routine there, so the scans work on the two halves inline instead.
+// WebAssembly has 64-bit integers and scans, though its pointers are 32-bit,
+// but no byte swap (the one 64-bit path that needs it is left to the others).
+#ifdef __wasm__
+inline constexpr bool NATIVE_64_BIT = true;
+inline constexpr bool NATIVE_BYTE_SWAP_64 = false;
+#else
 inline constexpr bool NATIVE_64_BIT = sizeof(void*) >= 8;
+inline constexpr bool NATIVE_BYTE_SWAP_64 = NATIVE_64_BIT;
+#endif
 
 // Defined only for a non-empty set: the builtins leave the empty set
 // undefined, so they compile to the bare scan instruction.

@@ -76,12 +76,14 @@ inline u64 rank_attacks(u64 occupied, int s) {
 // The squares a rook or a bishop on s attacks: every square up to and
 // including the first piece of either colour on each of its rays. A rook
 // takes its file by the subtraction (on a 32-bit target, where 64-bit
-// arithmetic costs twice, by the file's occupancy gathered onto a byte) and
-// its rank by the rank table; a bishop looks its set up. (A rook table would
+// arithmetic costs twice, and on WebAssembly, which has no byte swap, by the
+// file's occupancy gathered onto a byte) and its rank by the rank table; a
+// bishop looks its set up. (A rook table would
 // take 800 KB, which the transposition table needs in the L2 cache.)
 inline u64 rook_attacks(int s, u64 occupied) {
   using namespace movegen_detail;
-  if constexpr (NATIVE_64_BIT) return line_attacks(occupied, file_line[s], square_bit[s]) | rank_attacks(occupied, s);
+  if constexpr (NATIVE_BYTE_SWAP_64)
+    return line_attacks(occupied, file_line[s], square_bit[s]) | rank_attacks(occupied, s);
   return file_attacks(occupied, s) | rank_attacks(occupied, s);
 }
 inline u64 bishop_attacks(int s, u64 occupied) { return magic_attacks(bishop_magics[s], occupied); }

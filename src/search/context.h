@@ -104,10 +104,10 @@ struct PlyFrame {
 
 // The part of the context that one search owns from its start.
 struct SearchState {
-  SearchLimits limits{};
   SearchControl control{};
   RootStats root{};
   u64 ply_keys[PLY_TABLE]{};  // the keys of the line, by ply
+  SearchLimits limits{};
 };
 
 struct SearchContext : SearchState {
@@ -126,10 +126,10 @@ struct SearchContext : SearchState {
   // The principal variation, kept across searches as it always has been: a
   // search records every line before it reports it.
   PvStore pv{};
+  PlyFrame frames[PLY_TABLE]{};
+
   // The lines of an iteration with several, by rank.
   PvLine ranked_lines[search_params::MAX_MULTIPV]{};
-
-  PlyFrame frames[PLY_TABLE]{};
 
   // Every field of SearchState as a fresh search has it.
   void reset_state() { static_cast<SearchState&>(*this) = SearchState{}; }

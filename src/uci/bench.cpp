@@ -12,6 +12,7 @@
 #include <string>
 
 #include "board/types.h"
+#include "uci/clock.h"
 #include "uci/engine.h"
 
 namespace {
@@ -65,6 +66,8 @@ SearchFigures read_figures(std::FILE* out) {
   return f;
 }
 
+constexpr char ENGINE_OUTPUT[] = "engine-output.txt";
+
 // A directory of its own under TMPDIR (or /tmp) for the deepening log every
 // search of the default mode opens; the working directory is left alone.
 bool enter_scratch_directory(std::string& path) {
@@ -87,10 +90,12 @@ int run_bench() {
   }
 
   // The engine writes to standard output; that goes to a file read back
-  // here, and the report to the original standard output.
+  // here, and the report to the original standard output. The file has a
+  // name and is opened for appending: the WebAssembly build's dup2 opens the
+  // path anew, with a file position of its own.
   std::fflush(stdout);
   const int terminal = dup(STDOUT_FILENO);
-  std::FILE* engine_out = std::tmpfile();
+  std::FILE* engine_out = std::fopen(ENGINE_OUTPUT, "a+");
   std::FILE* report = terminal < 0 ? nullptr : fdopen(terminal, "w");
   if (!engine_out || !report || dup2(fileno(engine_out), STDOUT_FILENO) < 0) return 2;
   static Engine engine;
@@ -99,6 +104,7 @@ int run_bench() {
   std::fprintf(report, "%-24s %5s %12s %9s  %s\n", "position", "depth", "nodes", "ms", "bestmove");
   u64 total_nodes = 0;
   double total_seconds = 0;
+  i64 processor_us = 0;  // of the searches alone
   int diagnostics = 0;
   for (const BenchPosition& p : BENCH_POSITIONS) {
     engine.run_line("ucinewgame");
@@ -107,8 +113,10 @@ int run_bench() {
     if (ftruncate(fileno(engine_out), 0) != 0) return 2;
     std::rewind(engine_out);
     const auto start = std::chrono::steady_clock::now();
+    const i64 processor_start = processor_time_us();
     engine.run_line("go depth " + std::to_string(p.depth));
     std::fflush(stdout);
+    processor_us += processor_time_us() - processor_start;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const SearchFigures f = read_figures(engine_out);
     std::fseek(engine_out, 0, SEEK_END);
@@ -120,11 +128,14 @@ int run_bench() {
   }
   // The last two lines are the ones testers' scripts read.
   std::fprintf(report, "Total time (ms): %.0f\n", total_seconds * 1000);
+  std::fprintf(report, "Total processor time (ms): %.0f\n", static_cast<double>(processor_us) / 1000);
   std::fprintf(report, "Nodes searched: %llu\n", static_cast<unsigned long long>(total_nodes));
   std::fprintf(report, "Nodes/second: %.0f\n", total_nodes / total_seconds);
   std::fclose(report);
   if (diagnostics) std::fprintf(stderr, "zelkor bench: the engine wrote %d diagnostic lines\n", diagnostics);
 
+  std::fclose(engine_out);
+  unlink(ENGINE_OUTPUT);
   unlink("_TEST_DEEPENING.txt");
   if (chdir("/") == 0) rmdir(scratch.c_str());
   return diagnostics ? 1 : 0;

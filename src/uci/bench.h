@@ -1,7 +1,8 @@
 // The bench (`zelkor bench`): "go depth N" through the engine's own command
 // path on a fixed set of positions, each from an empty table. It prints
-// depth, nodes and time per position, then the total time, the total node
-// count (a signature every build and machine must reproduce) and the speed.
+// depth, nodes and time per position, then the total time, the searches'
+// processor time, the total node count (a signature every build and machine
+// must reproduce) and the speed.
 #pragma once
 
 // Runs the bench in the default mode, writing the report to standard output.

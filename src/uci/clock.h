@@ -1,4 +1,5 @@
-// Processor-time and wall-clock readings in microseconds, 64-bit in every build.
+// Processor-time and wall-clock readings in microseconds, 64-bit in every
+// build; the platform's (uci/platform_posix.cpp, uci/platform_web.cpp).
 #pragma once
 
 #include "board/types.h"

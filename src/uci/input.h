@@ -81,6 +81,7 @@ struct MemoryByteSource {
 };
 
 // Standard input: the command loop and the search's poll share its one reader.
+// Both members are the platform's (uci/platform_posix.cpp, uci/platform_web.cpp).
 class StdinInput {
  public:
   // Reads the next line into buffer (LINE_BUFFER_SIZE chars).

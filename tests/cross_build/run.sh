@@ -1,30 +1,46 @@
 #!/usr/bin/env bash
-# The x86-64 and the 32-bit builds are one program: for every session of
-# positions.txt, in the default mode and with --standard-uci, both must write
-# the same bytes (the nps figure, and the standard mode's time, masked), and
-# no search may write a self-check diagnostic ("ERROR", "white test_").
-# Then both benchmarks must give the same nodes, depths, moves and signature.
+# The x86-64, the 32-bit and the WebAssembly builds are one program: for
+# every session of positions.txt, in the default mode and with
+# --standard-uci, every build must write the same bytes as the first (the
+# nps figure, the standard mode's time and its currmove lines masked), and
+# no search may write a self-check diagnostic ("ERROR", "white test_"). Then
+# the benchmarks must give the same nodes, depths, moves and signature.
 #
-#   run.sh [BUILD64_DIR [BUILD32_DIR]]   (default: build build32)
+#   run.sh [BUILD64_DIR [BUILD32_DIR [BUILD_DIR...]]]   (default: build build32)
+#
+# A third build, such as build-wasm (whose zelkor runs the module under
+# node), is compared with the first as the second is.
 set -u
 export LC_ALL=C
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-dir64=$(realpath "${1:-$root/build}")
-dir32=$(realpath "${2:-$root/build32}")
-for d in "$dir64" "$dir32"; do
+dirs=("$(realpath "${1:-$root/build}")" "$(realpath "${2:-$root/build32}")")
+[ $# -gt 2 ] && for d in "${@:3}"; do dirs+=("$(realpath "$d")"); done
+for d in "${dirs[@]}"; do
   [ -x "$d/zelkor" ] || { echo "no engine at $d/zelkor" >&2; exit 2; }
 done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mask() { sed -e 's/ nps -\{0,1\}[0-9][0-9]*/ nps N/' -e 's/ time [0-9][0-9]*/ time N/' "$1"; }
+# The standard mode's currmove lines come once a search has run a second:
+# how many there are depends on the machine's speed, so they are left out.
+mask() {
+  sed -e 's/ nps -\{0,1\}[0-9][0-9]*/ nps N/' -e 's/ time [0-9][0-9]*/ time N/' -e '/^info depth [0-9]* currmove /d' "$1"
+}
 
 passed=0 failed=0
 fail() {
   failed=$((failed + 1))
   echo "FAILED  $1"
+}
+
+# The bestmove lines written so far: none while the output file is not there
+# yet (the engine's shell opens it after its input).
+bestmoves() {
+  local n
+  n=$(grep -c '^bestmove ' "$1" 2>/dev/null)
+  echo "${n:-0}"
 }
 
 # Runs one build on an input in a fresh working directory, as a GUI feeds
@@ -43,7 +59,7 @@ run_engine() {
     echo "$line" >&$feed
     case "$line" in go*)
       searches=$((searches + 1)) waited=0
-      while [ "$(grep -c '^bestmove ' "$out")" -lt $searches ] && kill -0 $pid 2>/dev/null && [ $waited -lt 30000 ]; do
+      while [ "$(bestmoves "$out")" -lt $searches ] && kill -0 $pid 2>/dev/null && [ $waited -lt 30000 ]; do
         sleep 0.01
         waited=$((waited + 1))
       done ;;
@@ -69,28 +85,32 @@ while IFS='|' read -r session commands; do
     input="$work/$name.in"
     { echo uci; tr ';' '\n' <<< "$commands"; } > "$input"
     start=$(date +%s%N)
-    run_engine "$dir64/zelkor" "$input" "$work/$name.64" "${args[@]}" &
-    run_engine "$dir32/zelkor" "$input" "$work/$name.32" "${args[@]}" &
+    for i in "${!dirs[@]}"; do
+      run_engine "${dirs[$i]}/zelkor" "$input" "$work/$name.$i" "${args[@]}" &
+    done
     wait
     ms=$((($(date +%s%N) - start) / 1000000))
-    mask "$work/$name.64" > "$work/$name.64.masked"
-    mask "$work/$name.32" > "$work/$name.32.masked"
-    problem=""
-    if ! cmp -s "$work/$name.64.masked" "$work/$name.32.masked"; then
-      problem="outputs differ: $(cmp "$work/$name.64.masked" "$work/$name.32.masked" 2>&1)"
-    elif [ "$(cat "$work/$name.64.status")" != 0 ] || [ "$(cat "$work/$name.32.status")" != 0 ]; then
-      problem="exit status $(cat "$work/$name.64.status") / $(cat "$work/$name.32.status")"
-    elif grep -q -e '^ERROR' -e '^info string ERROR' -e 'white test_' "$work/$name.64" "$work/$name.32"; then
-      problem="diagnostic lines: $(grep -h -e '^ERROR' -e '^info string ERROR' -e 'white test_' "$work/$name.64" | head -1)"
-    elif [ "$(grep -c '^bestmove ' "$work/$name.64")" != "$(grep -c '^go ' "$input")" ]; then
-      problem="not one bestmove per go"
-    fi
+    problem="" differing=""
+    for i in "${!dirs[@]}"; do
+      out="$work/$name.$i"
+      mask "$out" > "$out.masked"
+      if [ "$i" != 0 ] && ! cmp -s "$work/$name.0.masked" "$out.masked"; then
+        problem="outputs differ: $(cmp "$work/$name.0.masked" "$out.masked" 2>&1)" differing=$i
+      elif [ "$(cat "$out.status")" != 0 ]; then
+        problem="exit status $(cat "$out.status") from ${dirs[$i]}"
+      elif grep -q -e '^ERROR' -e '^info string ERROR' -e 'white test_' "$out"; then
+        problem="diagnostic lines: $(grep -h -e '^ERROR' -e '^info string ERROR' -e 'white test_' "$out" | head -1)"
+      elif [ "$(grep -c '^bestmove ' "$out")" != "$(grep -c '^go ' "$input")" ]; then
+        problem="not one bestmove per go from ${dirs[$i]}"
+      fi
+      [ -n "$problem" ] && break
+    done
     if [ -n "$problem" ]; then
       fail "$name: $problem"
-      diff <(cat "$work/$name.64.masked") <(cat "$work/$name.32.masked") | head -6 | cut -c1-160 | sed 's/^/        /'
+      [ -n "$differing" ] && diff "$work/$name.0.masked" "$work/$name.$differing.masked" | head -6 | cut -c1-160 | sed 's/^/        /'
     else
       passed=$((passed + 1))
-      echo "ok      $name ($(last_search "$work/$name.64"), ${ms} ms)"
+      echo "ok      $name ($(last_search "$work/$name.0"), ${ms} ms)"
     fi
   done
 done < "$here/positions.txt"
@@ -99,21 +119,20 @@ done < "$here/positions.txt"
 bench_figures() {
   "$1/zelkor" bench > "$2" || return 1
   # Columns 45 to 53 hold the time of a position.
-  grep -v '^Total time\|^Nodes/second' "$2" | cut -c1-44,54-
+  grep -v '^Total time\|^Total processor time\|^Nodes/second' "$2" | cut -c1-44,54-
 }
-if [ -x "$dir64/zelkor" ] && [ -x "$dir32/zelkor" ]; then
-  if bench_figures "$dir64" "$work/bench.64" > "$work/bench.64.figures" &&
-    bench_figures "$dir32" "$work/bench.32" > "$work/bench.32.figures" &&
-    cmp -s "$work/bench.64.figures" "$work/bench.32.figures"; then
+for i in "${!dirs[@]}"; do
+  d=${dirs[$i]}
+  if ! bench_figures "$d" "$work/bench.$i" > "$work/bench.$i.figures"; then
+    fail "bench: the benchmark of $d failed"
+  elif [ "$i" != 0 ] && ! cmp -s "$work/bench.0.figures" "$work/bench.$i.figures"; then
+    fail "bench: $d disagrees with ${dirs[0]}"
+    diff "$work/bench.0.figures" "$work/bench.$i.figures" | head -10 | sed 's/^/        /'
+  elif [ "$i" != 0 ]; then
     passed=$((passed + 1))
-    echo "ok      bench: $(grep '^Nodes searched' "$work/bench.64")"
-  else
-    fail "bench: the builds disagree or a benchmark failed"
-    diff "$work/bench.64.figures" "$work/bench.32.figures" | head -10 | sed 's/^/        /'
+    echo "ok      bench of $(basename "$d"): $(grep '^Nodes searched' "$work/bench.$i")"
   fi
-else
-  fail "bench: zelkor missing in $dir64 or $dir32"
-fi
+done
 
-echo "cross-build comparison of $dir64 and $dir32: $passed ok, $failed failing"
+echo "cross-build comparison of ${dirs[*]}: $passed ok, $failed failing"
 [ $failed -eq 0 ]

@@ -1,8 +1,6 @@
-// The piece keys drawn from the unseeded C library generator: the first and
-// the second key set are pinned, and both builds must produce them.
+// The piece keys of a fresh process's key sequence: the first and the second
+// key set are pinned, and every build must produce them.
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 #include "board/keys.h"
 
@@ -29,7 +27,7 @@ Checksum checksum_of_keys() {
 }  // namespace
 
 TEST(KeyGeneration, FirstAndSecondKeySetsArePinned) {
-  std::srand(1);  // the state of a generator that was never seeded
+  restart_key_sequence();  // as in a fresh process
   init_zobrist_keys();
   EXPECT_EQ(piece_keys[0][1][0], 0x1e27d5097a684567ULL);  // first five draws
   const Checksum first = checksum_of_keys();

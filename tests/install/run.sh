@@ -55,6 +55,7 @@ drwxr-xr-x usr/local/share/doc
 drwxr-xr-x usr/local/share/doc/zelkor
 -rw-r--r-- usr/local/share/doc/zelkor/DESIGN.md
 -rw-r--r-- usr/local/share/doc/zelkor/README.md
+-rw-r--r-- usr/local/share/doc/zelkor/performance-log.md
 drwxr-xr-x usr/local/share/man
 drwxr-xr-x usr/local/share/man/man6
 lrwxrwxrwx usr/local/share/man/man6/zelkor-uci.6 -> zelkor.6

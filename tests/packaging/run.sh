@@ -50,6 +50,7 @@ drwxr-xr-x root/root ./usr/share/doc/zelkor/
 -rw-r--r-- root/root ./usr/share/doc/zelkor/README.md.gz
 -rw-r--r-- root/root ./usr/share/doc/zelkor/changelog.Debian.gz
 -rw-r--r-- root/root ./usr/share/doc/zelkor/copyright
+-rw-r--r-- root/root ./usr/share/doc/zelkor/performance-log.md.gz
 drwxr-xr-x root/root ./usr/share/lintian/
 drwxr-xr-x root/root ./usr/share/lintian/overrides/
 -rw-r--r-- root/root ./usr/share/lintian/overrides/zelkor

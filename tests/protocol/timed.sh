@@ -17,7 +17,10 @@ if [ $# -ne 1 ]; then
 fi
 engine=$(realpath "$1")
 [ -x "$engine" ] || { echo "no engine at $engine" >&2; exit 2; }
+# The deadlines are the same in every build: the tool beside a native
+# engine, the x86-64 build's beside the WebAssembly launcher.
 limits_tool=$(dirname "$engine")/zelkor-go-limits
+[ -f "$limits_tool.wasm" ] && limits_tool=$(cd "$(dirname "$0")/../.." && pwd)/build/zelkor-go-limits
 [ -x "$limits_tool" ] || { echo "no $limits_tool beside the engine" >&2; exit 2; }
 
 # Every wall-clock check is the engine's own bound plus this: what a busy
@@ -223,11 +226,15 @@ clock_session movetime-heavy w "$HEAVY" "go movetime 100"
 clock_session clock-heavy w "$HEAVY" "go wtime 1000 btime 1000"
 
 # "stop" and "quit" are read within the engine's reading bound in every search.
+# The engine is up before the search is sent: a program that takes a moment
+# to start (the WebAssembly one under node) is timed on its search alone.
 # answer_session NAME POSITION SECONDS-BEFORE LINE
 answer_session() {
   start "$1"
   send uci
   send "position fen $2"
+  send isready
+  wait_for '^readyok' 5
   send "go infinite"
   sleep "$3"
   local sent took
