@@ -124,7 +124,11 @@ run_case() {  # i
   case ${names[$i]} in standard/*) args=(--standard-uci) ;; esac
   (cd "$work/$i.cwd" && exec timeout "$case_timeout" "$engine" "${args[@]}" < "${inputs[$i]}" > "$work/$i.raw" 2>/dev/null)
   echo $? > "$work/$i.status"
-  sed 's/ nps -\{0,1\}[0-9][0-9]*/ nps N/; s/ time [0-9][0-9]* / time N /' "$work/$i.raw" > "$work/$i.actual"
+  # The standard mode's currmove lines come once a search has run a second,
+  # which depends on the machine: they are left out of its transcripts
+  # (timed.sh checks the rule).
+  sed 's/ nps -\{0,1\}[0-9][0-9]*/ nps N/; s/ time [0-9][0-9]* / time N /; /^info depth [0-9]* currmove /d' \
+    "$work/$i.raw" > "$work/$i.actual"
   rm -rf "$work/$i.cwd" "$work/$i.raw"
 }
 
