@@ -27,6 +27,7 @@
 #include "hash/hash_table.h"
 #include "movegen/attacks.h"
 #include "movegen/generate.h"
+#include "standard_checks.h"
 #include "uci/engine.h"
 #include "uci/go.h"
 #include "uci/input.h"
@@ -261,6 +262,8 @@ void run_line(const std::string& line) {
 
 // ---- The standard mode ----
 
+using namespace standard_checks;
+
 // Lines sent with a "go" before it runs, for its search to find waiting.
 constexpr std::size_t LINES_DURING_SEARCH = 3;
 constexpr i32 MAX_MATE_MOVES = 1;
@@ -279,37 +282,12 @@ bool is_go_word(std::string_view word) {
   return std::find(std::begin(GO_WORDS), std::end(GO_WORDS), word) != std::end(GO_WORDS);
 }
 
-// A line as the standard mode reads it: up to its first NUL byte, without
-// a carriage return at its end.
-std::string as_read(std::string_view raw) {
-  std::string line(raw.substr(0, raw.find('\0')));
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
-}
-
-std::string_view first_word(std::string_view line) {
-  const std::vector<std::string_view> words = split_words(line);
-  return words.empty() ? std::string_view() : words[0];
-}
-
 // A line that a search acts on at once, or that carries no command: the
 // search keeps no such line for later.
 bool acts_during_search(std::string_view line) {
   const std::string_view word = first_word(line);
   return word.empty() || word == "stop" || word == "isready" || word == "ponderhit";
 }
-
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> lines;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = std::min(text.find('\n', at), text.size());
-    lines.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return lines;
-}
-
-bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // Whether moves (texts each followed by a blank) holds the move.
 bool has_move(std::string_view moves, std::string_view move) {
@@ -378,26 +356,6 @@ std::vector<std::string> standard_script(const std::uint8_t* data, std::size_t s
     script.push_back(bounded == line ? std::string(raw) : std::move(bounded));
   }
   return script;
-}
-
-// What the standard mode accepts as a position: one king of each colour,
-// no pawn on the first or last rank, at most 16 men a side, and the side
-// not to move not in check.
-void check_playable(const Position& pos) {
-  constexpr u64 edge_ranks = rank_squares(0) | rank_squares(7);
-  with_side(WHITE, [&](auto white) {
-    check(std::popcount(pos.pieces<white>(KING)) == 1, "accepted position without one white king");
-    check(!(pos.pieces<white>(PAWN) & edge_ranks), "accepted position with a white pawn on an edge rank");
-    check(std::popcount(pos.occupancy<white>()) <= 16, "accepted position with more than 16 white men");
-  });
-  with_side(BLACK, [&](auto black) {
-    check(std::popcount(pos.pieces<black>(KING)) == 1, "accepted position without one black king");
-    check(!(pos.pieces<black>(PAWN) & edge_ranks), "accepted position with a black pawn on an edge rank");
-    check(std::popcount(pos.occupancy<black>()) <= 16, "accepted position with more than 16 black men");
-  });
-  const bool not_to_move_in_check = pos.side_to_move() == WHITE ? test_support::king_attacked<BLACK>(pos) != 0
-                                                                : test_support::king_attacked<WHITE>(pos) != 0;
-  check(!not_to_move_in_check, "accepted position whose side not to move is in check");
 }
 
 // One standard-mode engine fed through a pipe on standard input. The lines
@@ -479,26 +437,9 @@ class StandardSession {
     const std::string_view word = first_word(line);
     engine_.run_line(line);
     const std::string out(take_output());
-    const std::vector<std::string_view> lines = lines_of(out);
-    check(out.empty() || out.back() == '\n', "output not ended by a line end", out);
-    unsigned info_strings = 0;
-    for (const std::string_view l : lines) {
-      check(!starts_with(l, "bestmove"), "bestmove without a go", out);
-      info_strings += starts_with(l, "info string ");
-    }
-    if (word == "uci") {
-      check(!lines.empty() && lines.back() == "uciok" && info_strings == 0, "uci not answered by its block", out);
-    } else if (word == "isready") {
-      check(out == "readyok\n", "isready not answered by readyok", out);
-      ++readyok_seen_;
-    } else if (word.empty() || word == "debug" || word == "register") {
-      check(out.empty(), "a line that should draw nothing drew output", out);
-    } else {
-      // One info string at most, and exactly one for a line that is no command.
-      check(lines.size() == info_strings && info_strings <= 1, "more than one info string for a line", out);
-      const bool command = word == "setoption" || word == "ucinewgame" || word == "position";
-      check(command || info_strings == 1, "a line that is no command drew no info string", out);
-    }
+    const std::string fault = reply_fault(word, out);
+    check(fault.empty(), fault.c_str(), out);
+    if (word == "isready") ++readyok_seen_;
     if (word == "position") {
       position_known_ = true;
       refused_ = starts_with(out, "info string position refused: ");
@@ -510,7 +451,7 @@ class StandardSession {
     Position& pos = engine_.position();
     check_record(pos.record());
     check(pos.key() == full_key(pos), "position key differs from the key computed from scratch");
-    check_playable(pos);
+    check(playable_fault(pos).empty(), "accepted position that cannot be played", playable_fault(pos));
     with_side(pos.side_to_move(), [&](auto side) { check_generation<side>(pos); });
   }
 
