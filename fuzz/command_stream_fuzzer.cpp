@@ -264,8 +264,11 @@ void run_line(const std::string& line) {
 
 using namespace standard_checks;
 
-// Lines sent with a "go" before it runs, for its search to find waiting.
+// Lines sent with a "go" before it runs, for its search to find waiting,
+// for the first few searches of an input. The search reads one every
+// 10 ms, so these take most of the time of a run.
 constexpr std::size_t LINES_DURING_SEARCH = 3;
+constexpr int SEARCHES_WITH_LINES = 3;
 constexpr i32 MAX_MATE_MOVES = 1;
 constexpr i32 MAX_NODES = 20000;
 // The pipe holds a whole input, so that sending never blocks.
@@ -462,7 +465,10 @@ class StandardSession {
     // What comes while it runs: the next lines of the input, then a "stop"
     // when nothing else would end it (or its capture search could grow
     // without bound).
-    for (std::size_t k = 0; k < LINES_DURING_SEARCH && next_ < script_.size(); ++k) send(script_[next_++]);
+    if (searches_with_lines_ < SEARCHES_WITH_LINES) {
+      ++searches_with_lines_;
+      for (std::size_t k = 0; k < LINES_DURING_SEARCH && next_ < script_.size(); ++k) send(script_[next_++]);
+    }
     std::string note;
     const SearchLimits limits = standard_limits(go, known ? pos.side_to_move() : WHITE, 0, 0, note);
     if (limits.ponder || limits.stop_at_end_of_input || (known && !searchable(pos))) send("stop");
@@ -547,6 +553,7 @@ class StandardSession {
   std::deque<std::string> sent_not_run_;  // sent lines as the engine reads them
   bool position_known_ = false;           // a "position" ran (or a "go" set the start position)
   bool refused_ = false;                  // the last "position" was refused
+  int searches_with_lines_ = 0;
   int isready_sent_ = 0;
   int readyok_seen_ = 0;
 };
