@@ -271,6 +271,8 @@ constexpr std::size_t LINES_DURING_SEARCH = 3;
 constexpr int SEARCHES_WITH_LINES = 3;
 constexpr i32 MAX_MATE_MOVES = 1;
 constexpr i32 MAX_NODES = 20000;
+// A set's queen and rooks weigh 4, a promoted queen 2 more.
+constexpr int MAX_HEAVY_WEIGHT_PER_SIDE = 6;
 // The pipe holds a whole input, so that sending never blocks.
 constexpr int PIPE_BYTES = 1 << 20;
 
@@ -359,6 +361,17 @@ std::vector<std::string> standard_script(const std::uint8_t* data, std::size_t s
     script.push_back(bounded == line ? std::string(raw) : std::move(bounded));
   }
   return script;
+}
+
+// Whether the queens and rooks on the board weigh more than two sets with
+// a promoted queen each (a queen weighs two rooks): with several lines per
+// iteration (MultiPV) the capture search of each line then takes seconds
+// even at depth 1.
+bool many_long_range_men(const Position& pos) {
+  const auto heavy = [&](auto side) {
+    return 2 * std::popcount(pos.pieces<side>(QUEEN)) + std::popcount(pos.pieces<side>(ROOK));
+  };
+  return with_side(WHITE, heavy) + with_side(BLACK, heavy) > 2 * MAX_HEAVY_WEIGHT_PER_SIDE;
 }
 
 // One standard-mode engine fed through a pipe on standard input. The lines
@@ -464,14 +477,15 @@ class StandardSession {
     const StandardGo go = read_standard_go(line);
     // What comes while it runs: the next lines of the input, then a "stop"
     // when nothing else would end it (or its capture search could grow
-    // without bound).
+    // without bound or take long).
     if (searches_with_lines_ < SEARCHES_WITH_LINES) {
       ++searches_with_lines_;
       for (std::size_t k = 0; k < LINES_DURING_SEARCH && next_ < script_.size(); ++k) send(script_[next_++]);
     }
     std::string note;
     const SearchLimits limits = standard_limits(go, known ? pos.side_to_move() : WHITE, 0, 0, note);
-    if (limits.ponder || limits.stop_at_end_of_input || (known && !searchable(pos))) send("stop");
+    if (limits.ponder || limits.stop_at_end_of_input || (known && (!searchable(pos) || many_long_range_men(pos))))
+      send("stop");
     static Bitboard before;
     std::string legal;
     if (known) {
