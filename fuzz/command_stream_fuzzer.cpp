@@ -531,8 +531,8 @@ class StandardSession {
 
   // "bestmove M" or "bestmove M ponder R": M among the moves the "go" let
   // the search play (0000 when there is none), R legal after M.
-  static void check_best_move(std::string_view best, const std::string& legal, const StandardGo& go, Position& pos,
-                              std::string_view out) {
+  static void check_best_move(std::string_view best, const std::string& legal, const StandardGo& go,
+                              const Position& pos, std::string_view out) {
     const std::vector<std::string_view> words = split_words(best);
     check((words.size() == 2 || (words.size() == 4 && words[2] == "ponder")) && words[0] == "bestmove",
           "no bestmove line at the end of a search", out);
@@ -551,13 +551,12 @@ class StandardSession {
     }
     check(has_move(allowed, words[1]), "bestmove names no move the search may play", out);
     if (words.size() == 2) return;
-    const Move m = test_support::find_move(pos, std::string(words[1]));
-    with_side(pos.side_to_move(), [&](auto side) {
-      make_move<side>(pos, m, 1);
-      const std::string replies = test_support::legal_moves(pos);
-      unmake_move<side>(pos, m, 1);
-      check(has_move(replies, words[3]), "the ponder move is no legal reply", out);
-    });
+    // On a copy: the replies are made at the ply the move would be unmade from.
+    static Position after;
+    after = pos;
+    const Move m = test_support::find_move(after, std::string(words[1]));
+    with_side(after.side_to_move(), [&](auto side) { make_move<side>(after, m, 1); });
+    check(has_move(test_support::legal_moves(after), words[3]), "the ponder move is no legal reply", out);
   }
 
   Engine engine_{true};
