@@ -1,6 +1,11 @@
-// libFuzzer target for the whole command stream: the input is split into
-// lines and each goes through the real dispatch after an initial "uci"; the
-// record is checked after every "position" and the "bestmove" after every "go".
+// libFuzzer target for the whole command stream, run in both modes. The
+// default mode: the input is split into lines and each goes through the real
+// dispatch after an initial "uci"; the record is checked after every
+// "position" and the "bestmove" after every "go". The standard mode: the
+// lines reach a fresh engine through a pipe on standard input, a few of them
+// while each search runs, and every "go" must draw exactly one legal
+// "bestmove", in order, and none for a refused position.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,8 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "../tests/support/movegen_support.h"
 #include "board/keys.h"
@@ -19,10 +27,13 @@
 #include "hash/hash_table.h"
 #include "movegen/attacks.h"
 #include "movegen/generate.h"
+#include "standard_checks.h"
 #include "uci/engine.h"
 #include "uci/go.h"
 #include "uci/input.h"
+#include "uci/options.h"
 #include "uci/params.h"
+#include "uci/tokens.h"
 
 namespace {
 
@@ -249,6 +260,317 @@ void run_line(const std::string& line) {
   current_line = nullptr;
 }
 
+// ---- The standard mode ----
+
+using namespace standard_checks;
+
+// Lines sent with a "go" before it runs, for its search to find waiting,
+// for the first few searches of an input. The search reads one every
+// 10 ms, so these take most of the time of a run.
+constexpr std::size_t LINES_DURING_SEARCH = 3;
+constexpr int SEARCHES_WITH_LINES = 3;
+constexpr i32 MAX_MATE_MOVES = 1;
+constexpr i32 MAX_NODES = 20000;
+// A set's queen and rooks weigh 4, a promoted queen 2 more.
+constexpr int MAX_HEAVY_WEIGHT_PER_SIDE = 6;
+// The pipe holds a whole input, so that sending never blocks.
+constexpr int PIPE_BYTES = 1 << 20;
+
+// The read end of the pipe that never has data: standard input outside
+// the standard-mode sessions.
+int idle_stdin = -1;
+
+constexpr std::string_view GO_WORDS[] = {"searchmoves", "ponder", "wtime", "btime", "winc",     "binc",
+                                         "movestogo",   "depth",  "nodes", "mate",  "movetime", "infinite"};
+
+bool is_go_word(std::string_view word) {
+  return std::find(std::begin(GO_WORDS), std::end(GO_WORDS), word) != std::end(GO_WORDS);
+}
+
+// A line that a search acts on at once, or that carries no command: the
+// search keeps no such line for later.
+bool acts_during_search(std::string_view line) {
+  const std::string_view word = first_word(line);
+  return word.empty() || word == "stop" || word == "isready" || word == "ponderhit";
+}
+
+// Whether moves (texts each followed by a blank) holds the move.
+bool has_move(std::string_view moves, std::string_view move) {
+  for (std::size_t at = 0; at < moves.size();) {
+    const std::size_t end = moves.find(' ', at);
+    if (moves.substr(at, end - at) == move) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+// A "go" whose numbers would make a long search: each such number is
+// replaced by one within the bounds, the rest of the line kept as it is.
+// The words are read as the standard mode reads them (searchmoves takes
+// the words up to the next keyword).
+std::string bounded_standard_go(const std::string& line) {
+  const std::vector<std::string_view> words = split_words(line);
+  std::string out;
+  std::size_t copied = 0;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const std::string_view w = words[i];
+    if (w == "searchmoves") {
+      while (i + 1 < words.size() && !is_go_word(words[i + 1])) ++i;
+      continue;
+    }
+    const i32 bound = w == "depth"                   ? MAX_DEPTH
+                      : w == "mate"                  ? MAX_MATE_MOVES
+                      : w == "nodes"                 ? MAX_NODES
+                      : w == "movetime"              ? MAX_MOVETIME_MS
+                      : w == "wtime" || w == "btime" ? MAX_CLOCK_MS
+                      : w == "winc" || w == "binc"   ? MAX_INCREMENT_MS
+                                                     : 0;
+    if (bound == 0 || i + 1 == words.size()) continue;
+    const std::optional<i32> value = whole_number(words[i + 1]);
+    if (!value || *value <= bound) continue;
+    const std::string_view number = words[++i];
+    const auto at = static_cast<std::size_t>(number.data() - line.data());
+    out.append(line, copied, at - copied);
+    out += std::to_string(*value % (bound + 1));
+    copied = at + number.size();
+  }
+  if (copied == 0) return line;
+  out.append(line, copied);
+  return out;
+}
+
+std::string bounded_standard_setoption(const std::string& line) {
+  const OptionSetting s = read_setoption(line, OptionValues{});
+  if (!s.refusal.empty() || s.option->id != OptionId::HASH || s.value <= static_cast<i32>(MAX_HASH_MB)) return line;
+  return "setoption name Hash value " + std::to_string(1 + s.value % MAX_HASH_MB);
+}
+
+// The input's lines as they are sent: "quit" left out (it ends the
+// process), a long search's "go" and a large table's "setoption" bounded,
+// every other line byte for byte.
+std::vector<std::string> standard_script(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> script;
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  for (const std::string_view raw : lines_of(input)) {
+    const std::string line = as_read(raw);
+    const std::string_view word = first_word(line);
+    if (word == "quit") continue;
+    std::string bounded = word == "go"          ? bounded_standard_go(line)
+                          : word == "setoption" ? bounded_standard_setoption(line)
+                                                : line;
+    script.push_back(bounded == line ? std::string(raw) : std::move(bounded));
+  }
+  return script;
+}
+
+// Whether the queens and rooks on the board weigh more than two sets with
+// a promoted queen each (a queen weighs two rooks): with several lines per
+// iteration (MultiPV) the capture search of each line then takes seconds
+// even at depth 1.
+bool many_long_range_men(const Position& pos) {
+  const auto heavy = [&](auto side) {
+    return 2 * std::popcount(pos.pieces<side>(QUEEN)) + std::popcount(pos.pieces<side>(ROOK));
+  };
+  return with_side(WHITE, heavy) + with_side(BLACK, heavy) > 2 * MAX_HEAVY_WEIGHT_PER_SIDE;
+}
+
+// One standard-mode engine fed through a pipe on standard input. The lines
+// are sent one at a time when the engine would otherwise wait, and before
+// each "go" runs, the next few with it: its search finds them waiting and
+// keeps them (or acts on "stop", "isready" and "ponderhit" at once). A
+// search that only a "stop" ends gets one after them. Every line the engine
+// runs must be the next sent one that it did not act on during a search.
+class StandardSession {
+ public:
+  explicit StandardSession(std::vector<std::string> script) : script_(std::move(script)) {
+    int fds[2];
+    if (pipe(fds) != 0) std::abort();
+    fcntl(fds[1], F_SETPIPE_SZ, PIPE_BYTES);
+    const int capacity = fcntl(fds[1], F_GETPIPE_SZ);
+    if (capacity <= 0 || dup2(fds[0], STDIN_FILENO) < 0) std::abort();
+    close(fds[0]);
+    write_fd_ = fds[1];
+    // Lines beyond what the pipe holds are left out, a stop for each "go" counted.
+    std::size_t bytes = 0, kept = 0;
+    while (kept < script_.size() && (bytes += script_[kept].size() + 1 + 5) < static_cast<std::size_t>(capacity))
+      ++kept;
+    script_.resize(kept);
+  }
+  ~StandardSession() {
+    if (write_fd_ >= 0) close(write_fd_);
+    if (dup2(idle_stdin, STDIN_FILENO) < 0) std::abort();
+  }
+  StandardSession(const StandardSession&) = delete;
+  StandardSession& operator=(const StandardSession&) = delete;
+
+  void run() {
+    for (;;) {
+      if (!engine_.has_kept_lines() && !StdinInput::input_waiting()) {
+        if (next_ < script_.size()) {
+          send(script_[next_++]);
+        } else if (write_fd_ >= 0) {
+          close(write_fd_);  // the end of input
+          write_fd_ = -1;
+        }
+      }
+      std::string line;
+      if (!engine_.next_standard_line(line)) break;
+      current_line = &line;
+      match(line);
+      if (first_word(line) == "go")
+        run_go(line);
+      else
+        run_other(line);
+      current_line = nullptr;
+    }
+    for (const std::string& line : sent_not_run_) check(acts_during_search(line), "a line was never run", line);
+    check(readyok_seen_ == isready_sent_, "not one readyok for every isready");
+    check(take_output().empty(), "output after the end of input");
+  }
+
+ private:
+  void send(const std::string& raw) {
+    const std::string bytes = raw + "\n";
+    if (write(write_fd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+    const std::string line = as_read(raw);
+    if (first_word(line) == "isready") ++isready_sent_;
+    sent_not_run_.push_back(line);
+  }
+
+  // The line the engine runs is the next sent one; those before it must
+  // have been acted on during a search.
+  void match(const std::string& line) {
+    while (!sent_not_run_.empty()) {
+      const std::string sent = std::move(sent_not_run_.front());
+      sent_not_run_.pop_front();
+      if (sent == line) return;
+      check(acts_during_search(sent), "a line sent during a search was lost", sent);
+    }
+    fail("the engine ran a line that was not sent");
+  }
+
+  void run_other(const std::string& line) {
+    const std::string_view word = first_word(line);
+    engine_.run_line(line);
+    const std::string out(take_output());
+    const std::string fault = reply_fault(word, out);
+    check(fault.empty(), fault.c_str(), out);
+    if (word == "isready") ++readyok_seen_;
+    if (word == "position") {
+      position_known_ = true;
+      refused_ = starts_with(out, "info string position refused: ");
+      if (!refused_) check_accepted_position();
+    }
+  }
+
+  void check_accepted_position() {
+    Position& pos = engine_.position();
+    check_record(pos.record());
+    check(pos.key() == full_key(pos), "position key differs from the key computed from scratch");
+    check(playable_fault(pos).empty(), "accepted position that cannot be played", playable_fault(pos));
+    with_side(pos.side_to_move(), [&](auto side) { check_generation<side>(pos); });
+  }
+
+  void run_go(const std::string& line) {
+    Position& pos = engine_.position();
+    const bool known = position_known_ && !refused_;
+    const StandardGo go = read_standard_go(line);
+    // What comes while it runs: the next lines of the input, then a "stop"
+    // when nothing else would end it (or its capture search could grow
+    // without bound or take long).
+    if (searches_with_lines_ < SEARCHES_WITH_LINES) {
+      ++searches_with_lines_;
+      for (std::size_t k = 0; k < LINES_DURING_SEARCH && next_ < script_.size(); ++k) send(script_[next_++]);
+    }
+    std::string note;
+    const SearchLimits limits = standard_limits(go, known ? pos.side_to_move() : WHITE, 0, 0, note);
+    if (limits.ponder || limits.stop_at_end_of_input || (known && (!searchable(pos) || many_long_range_men(pos))))
+      send("stop");
+    static Bitboard before;
+    std::string legal;
+    if (known) {
+      compute_hash_key(pos);  // a "uci" since the "position" drew new keys; the search recomputes it too
+      legal = test_support::legal_moves(pos);
+      before = pos.record();
+    }
+    engine_.run_line(line);
+    const std::string out(take_output());
+    check(!out.empty() && out.back() == '\n', "go output not ended by a line end", out);
+    const std::vector<std::string_view> lines = lines_of(out);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+      const std::string_view l = lines[i];
+      check(!starts_with(l, "bestmove"), "two bestmoves for one go", out);
+      if (l == "readyok") {
+        ++readyok_seen_;
+      } else if (starts_with(l, "info string ")) {
+        const bool note_of_go =
+            i == 0 && (starts_with(l, "info string go: ") || starts_with(l, "info string searchmoves: "));
+        check(note_of_go || l == "info string ponderhit: the running search is no ponder search",
+              "unexpected info string in a search", out);
+      } else {
+        check(!refused_ && starts_with(l, "info "), "unexpected line in a search", out);
+      }
+    }
+    const std::string_view best = lines.back();
+    if (refused_) {
+      check(lines.size() == 2 && starts_with(lines[0], "info string ") &&
+                lines[0].find("there is no position") != std::string_view::npos && best == "bestmove 0000",
+            "go in a refused position: not one info string and bestmove 0000", out);
+      return;
+    }
+    if (!known) {  // the start position, set by the "go"
+      legal = test_support::legal_moves(pos);
+      position_known_ = true;
+    } else {
+      before.value_white_material = pos.material<WHITE>();
+      before.value_black_material = pos.material<BLACK>();
+      check(test_support::same_position(before, pos.record()), "the search left the record changed");
+    }
+    check_best_move(best, legal, go, pos, out);
+  }
+
+  // "bestmove M" or "bestmove M ponder R": M among the moves the "go" let
+  // the search play (0000 when there is none), R legal after M.
+  static void check_best_move(std::string_view best, const std::string& legal, const StandardGo& go,
+                              const Position& pos, std::string_view out) {
+    const std::vector<std::string_view> words = split_words(best);
+    check((words.size() == 2 || (words.size() == 4 && words[2] == "ponder")) && words[0] == "bestmove",
+          "no bestmove line at the end of a search", out);
+    std::string allowed = legal;
+    if (go.searchmoves) {
+      allowed.clear();
+      for (std::string word : go.root_moves) {
+        if (word.size() == 5) word[4] = static_cast<char>(std::tolower(static_cast<unsigned char>(word[4])));
+        if (has_move(legal, word) && !has_move(allowed, word)) allowed += word + " ";
+      }
+    }
+    if (words[1] == "0000") {
+      check(allowed.empty(), "bestmove 0000 with a move to play", out);
+      check(words.size() == 2, "a ponder move after bestmove 0000", out);
+      return;
+    }
+    check(has_move(allowed, words[1]), "bestmove names no move the search may play", out);
+    if (words.size() == 2) return;
+    // On a copy: the replies are made at the ply the move would be unmade from.
+    static Position after;
+    after = pos;
+    const Move m = test_support::find_move(after, std::string(words[1]));
+    with_side(after.side_to_move(), [&](auto side) { make_move<side>(after, m, 1); });
+    check(has_move(test_support::legal_moves(after), words[3]), "the ponder move is no legal reply", out);
+  }
+
+  Engine engine_{true};
+  std::vector<std::string> script_;  // the lines to send, in order
+  std::size_t next_ = 0;             // the next one to send
+  int write_fd_ = -1;
+  std::deque<std::string> sent_not_run_;  // sent lines as the engine reads them
+  bool position_known_ = false;           // a "position" ran (or a "go" set the start position)
+  bool refused_ = false;                  // the last "position" was refused
+  int searches_with_lines_ = 0;
+  int isready_sent_ = 0;
+  int readyok_seen_ = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -256,6 +578,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // finds nothing waiting; standard output is captured in memory.
   int fds[2];
   if (pipe(fds) != 0 || dup2(fds[0], STDIN_FILENO) < 0) std::abort();
+  idle_stdin = fds[0];
   FILE* capture = open_memstream(&output_data, &output_size);
   if (!capture) std::abort();
   stdout = capture;
@@ -275,5 +598,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemoryByteSource source{data, size};
   LineReader reader;
   while (reader.read_line(source, buffer)) run_line(std::string(buffer));
+  take_output();
+
+  std::srand(1);  // the keys of a fresh process
+  StandardSession session(standard_script(data, size));
+  session.run();
   return 0;
 }

@@ -49,10 +49,10 @@ engine_tests() {  # script engine label [arguments after the engine]
 
 fuzz_lines() {
   local fuzzer=build-fuzz/zelkor-fuzz-line
-  echo "== fuzzing the line handling for ${fuzz_seconds}s: $fuzzer"
+  echo "== fuzzing the line handling in both modes for ${fuzz_seconds}s: $fuzzer"
   mkdir -p build-fuzz/corpus-line
-  "$fuzzer" -max_total_time="$fuzz_seconds" -max_len=70000 -artifact_prefix=build-fuzz/ \
-    build-fuzz/corpus-line fuzz/corpus/lines > "$log" 2>&1
+  "$fuzzer" -max_total_time="$fuzz_seconds" -max_len=70000 -dict=fuzz/command_stream.dict \
+    -artifact_prefix=build-fuzz/ build-fuzz/corpus-line fuzz/corpus/lines > "$log" 2>&1
   local rc=$?
   if [ $rc = 0 ]; then
     grep '^Done ' "$log"
@@ -64,11 +64,11 @@ fuzz_lines() {
   fi
 }
 
-# The whole command stream through the dispatch, run in a scratch directory
-# (every search opens _TEST_DEEPENING.txt in the working directory).
+# The whole command stream through both modes, run in a scratch directory
+# (every default-mode search opens _TEST_DEEPENING.txt in the working directory).
 fuzz_commands() {
   local root=$PWD fuzzer=$PWD/build-fuzz/zelkor-fuzz-command_stream scratch
-  echo "== fuzzing the command stream for ${fuzz_seconds}s: $fuzzer"
+  echo "== fuzzing the command stream in both modes for ${fuzz_seconds}s: $fuzzer"
   mkdir -p build-fuzz/corpus-commands
   scratch=$(mktemp -d)
   (cd "$scratch" && "$fuzzer" -max_total_time="$fuzz_seconds" -max_len=4096 -timeout=60 \

@@ -201,21 +201,26 @@ int Engine::command_loop() {
     return 0;
   }
   out_.line(ENGINE_NAME_LINE);
+  std::string line;
+  while (next_standard_line(line)) run_line(line);
+  return 0;
+}
+
+bool Engine::next_standard_line(std::string& line) {
+  // The lines kept during a search run first, as if they had come now.
+  if (!pending_.empty()) {
+    line = std::move(pending_.front());
+    pending_.pop_front();
+    return true;
+  }
   for (;;) {
-    // The lines kept during a search run first, as if they had come now.
-    if (!pending_.empty()) {
-      const std::string line = std::move(pending_.front());
-      pending_.pop_front();
-      run_line(line);
-      continue;
-    }
     const LineStatus status = read_command(line_buffer_.get());
-    if (status == LineStatus::END) return 0;
-    if (status == LineStatus::TOO_LONG) {
-      out_.message(TOO_LONG_MESSAGE);
-      continue;
+    if (status == LineStatus::END) return false;
+    if (status == LineStatus::LINE) {
+      line = line_buffer_.get();
+      return true;
     }
-    run_line(std::string(line_buffer_.get()));
+    out_.message(TOO_LONG_MESSAGE);
   }
 }
 

@@ -50,6 +50,12 @@ class Engine final : public SearchHost {
   // Runs until end of input (result 0) or "quit" (the default mode exits
   // with status 1, the standard mode with 0).
   int command_loop();
+  // The standard mode's next line: a line kept during a search first, else
+  // one read from the input (an over-long one is skipped with its message).
+  // False at the end of input. The loop runs each with run_line.
+  bool next_standard_line(std::string& line);
+  // Whether lines kept during a search wait to run (a read would not block).
+  bool has_kept_lines() const { return !pending_.empty(); }
 
   Position& position() { return pos_; }
   GameHistory& game() { return game_; }

@@ -105,7 +105,7 @@ struct ClockBudget {
 };
 ClockBudget clock_budget(double own_clock, double increment, u16 half_moves, std::optional<i32> movestogo) {
   int divisor = std::max(MOVES_HORIZON - half_moves / 2, MIN_MOVES_LEFT);
-  if (movestogo && *movestogo >= 1) divisor = std::min(divisor, *movestogo + 1);
+  if (movestogo && *movestogo >= 1) divisor = static_cast<int>(std::min<i64>(divisor, i64{*movestogo} + 1));
   const double t = own_clock / divisor + increment;
   return {t / ITERATION_SHARE, std::min(search_params::HARD_LIMIT_FACTOR * (t / ITERATION_SHARE),
                                         std::max(0.0, own_clock - CLOCK_RESERVE) / CLOCK_SHARE)};

@@ -155,6 +155,9 @@ void Engine::standard_go(const std::string& line) {
   std::string note;
   SearchLimits limits = standard_limits(go, pos_.side_to_move(), game_.moves_played(), arrived, note);
   add(note);
+  // A searchmoves that leaves no move is answered "bestmove 0000" without a
+  // search, as a position without a legal move is.
+  bool nothing_to_search = false;
   if (go.searchmoves) {
     std::vector<Move> root_moves;
     std::string left_out;
@@ -165,7 +168,12 @@ void Engine::standard_go(const std::string& line) {
       else
         left_out += (left_out.empty() ? "" : ", ") + move_fault_reason(r.fault, word);
     }
-    if (!left_out.empty()) add("searchmoves: left out " + left_out);
+    nothing_to_search = root_moves.empty();
+    if (nothing_to_search)
+      add("searchmoves: " + (left_out.empty() ? std::string("no move given") : "left out " + left_out) +
+          ": no move is left to search, so there is no search");
+    else if (!left_out.empty())
+      add("searchmoves: left out " + left_out);
     limits.root_moves = std::move(root_moves);
   }
   limits.multipv = static_cast<u8>(options_.multipv);
@@ -178,7 +186,10 @@ void Engine::standard_go(const std::string& line) {
   pondering_ = limits.ponder;
   release_on_ponderhit_ = limits.ponder && !limits.stop_at_end_of_input;
   holding_best_ = limits.ponder || limits.stop_at_end_of_input;
-  iterative_deepening(*search_, limits);
+  if (nothing_to_search)
+    best_move(nullptr, nullptr);
+  else
+    iterative_deepening(*search_, limits);
   if (holding_best_) {
     if (!release_seen_) wait_for_release();
     holding_best_ = false;

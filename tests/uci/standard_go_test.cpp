@@ -95,6 +95,12 @@ TEST(StandardGo, ClocksAsTheDefaultRuleReadsThem) {
   ASSERT_TRUE(b.iteration_limit);
   EXPECT_NEAR(*b.iteration_limit, 60.0 / 5 / 3, 1e-9);
   EXPECT_NEAR(*b.deadline, (60.0 - 0.15) / 4, 1e-9);
+  // A movestogo beyond the horizon leaves it alone, up to the clamped 32-bit
+  // value (one more would overflow).
+  const SearchLimits far =
+      standard_limits(read_standard_go("go wtime 60000 btime 60000 movestogo 99999999999"), WHITE, 0, 0, note);
+  ASSERT_TRUE(far.iteration_limit);
+  EXPECT_NEAR(*far.iteration_limit, 60.0 / 80 / 3, 1e-9);
   const SearchLimits p = standard_limits(read_standard_go("go ponder wtime 60000 btime 60000"), BLACK, 0, 0, note);
   EXPECT_TRUE(p.ponder);
   EXPECT_FALSE(p.stop_at_end_of_input);
