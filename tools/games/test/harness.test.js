@@ -202,9 +202,10 @@ describe('pondering and node limits', { concurrency: true }, () => {
     assert.equal(counts.ponderhit, data.faults.A.ponderHits + data.faults.B.ponderHits);
     // The game's last ponder search is stopped; all others were hits.
     assert.ok(counts.stop <= 4, `${counts.stop} stops`);
-    // B's 100 ms a move come off B's clock only; A answers each ponderhit at once.
+    // B's 100 ms a move (13 moves or more after the opening) come off B's
+    // clock only; A answers each ponderhit at once.
     assert.ok(data.faults.A.minClockLeftMs > 2000, `A kept ${data.faults.A.minClockLeftMs} ms`);
-    assert.ok(data.faults.B.minClockLeftMs < 1400, `B kept ${data.faults.B.minClockLeftMs} ms`);
+    assert.ok(data.faults.B.minClockLeftMs < 1800, `B kept ${data.faults.B.minClockLeftMs} ms`);
   });
 
   it('ponder misses: "stop", the answer read, then the new position and go', async () => {
