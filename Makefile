@@ -102,7 +102,8 @@ games: $(if $(filter build/%,$(ENGINE) $(OPP)),build64) $(if $(filter build32/%,
 	@./tools/games/setup.sh
 	cd tools/games && npm ci --silent
 	node tools/games/match.js --engine '$(ENGINE)' --opponent '$(OPP)' --games $(GAMES) \
-	  $(if $(MOVETIME),--movetime $(MOVETIME),--tc $(TC)) $(if $(ELO),--elo $(ELO)) \
+	  $(if $(MOVETIME),--movetime $(MOVETIME),$(if $(NODES),--nodes $(NODES),--tc $(TC))) \
+	  $(if $(filter 1,$(PONDER)),--ponder) $(if $(ELO),--elo $(ELO)) \
 	  $(if $(CONCURRENCY),--concurrency $(CONCURRENCY)) $(if $(OUT),--out '$(OUT)') $(GAMES_FLAGS)
 
 # `make bench`: fixed searches of the x86-64 engine; the total node count is

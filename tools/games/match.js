@@ -22,6 +22,8 @@ const USAGE = `usage: node match.js --engine CMD --opponent CMD [options]
   --games N                 number of games (default 4); opening i is played twice, colours swapped
   --tc BASE+INC             clock per side in seconds (default 10+0.1)
   --movetime MS             fixed time per move instead of a clock
+  --nodes N                 a node limit per move ("go nodes N") instead of a clock
+  --ponder                  engines that offer a Ponder option ponder on the opponent's time
   --margin MS               time over the budget allowed before a forfeit (default 0 with a clock, 50 with movetime)
   --grace MS                wait past the budget before a silent engine counts as hung (default 5000)
   --concurrency K           games at once (default: number of cores)
@@ -46,7 +48,8 @@ try {
       'b-option': { type: 'string', multiple: true, default: [] },
       'a-name': { type: 'string' }, 'b-name': { type: 'string' },
       games: { type: 'string', default: '4' },
-      tc: { type: 'string' }, movetime: { type: 'string' }, margin: { type: 'string' },
+      tc: { type: 'string' }, movetime: { type: 'string' }, nodes: { type: 'string' }, margin: { type: 'string' },
+      ponder: { type: 'boolean', default: false },
       grace: { type: 'string', default: String(GRACE_MS) },
       concurrency: { type: 'string' },
       openings: { type: 'string', default: path.join(here, 'openings.txt') },
@@ -75,7 +78,10 @@ try {
   const aText = parsed.engine ?? parsed.a;
   const bText = parsed.opponent ?? parsed.b;
   if (!aText || !bText) fail('both engines are needed');
-  if (parsed.tc && parsed.movetime) fail('--tc and --movetime exclude each other');
+  if ([parsed.tc, parsed.movetime, parsed.nodes].filter(Boolean).length > 1) {
+    fail('--tc, --movetime and --nodes exclude each other');
+  }
+  if (parsed.nodes && parsed.ponder) fail('--ponder needs a clock or a move time, not --nodes');
   const elo = parsed.elo === undefined ? undefined : positiveInt(parsed.elo, '--elo');
   const a = resolveEngine(aText, { elo, extraOptions: parsed['a-option'].map(parseOption) });
   const b = resolveEngine(bText, { elo, extraOptions: parsed['b-option'].map(parseOption) });
@@ -91,12 +97,17 @@ try {
     const movetimeMs = positiveInt(parsed.movetime, '--movetime');
     limits = { mode: 'movetime', movetimeMs, marginMs: Number(parsed.margin ?? 50) };
     tcLabel = `movetime ${movetimeMs} ms`;
+  } else if (parsed.nodes) {
+    const nodes = positiveInt(parsed.nodes, '--nodes');
+    limits = { mode: 'nodes', nodes, marginMs: 0 };
+    tcLabel = `nodes ${nodes}`;
   } else {
     tcLabel = parsed.tc ?? '10+0.1';
     limits = { mode: 'clock', ...parseTimeControl(tcLabel), marginMs: Number(parsed.margin ?? 0) };
   }
   if (!(limits.marginMs >= 0)) fail('--margin must be 0 or more');
   limits.graceMs = Number(parsed.grace);
+  limits.ponder = parsed.ponder;
   if (!(limits.graceMs >= 0)) fail('--grace must be 0 or more');
   const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
   const safe = (name) => name.replace(/[^A-Za-z0-9_.-]+/g, '_');

@@ -9,8 +9,10 @@
 #
 # The engine runs as `ENGINE --standard-uci` in its own writable directory,
 # through tools/gui/uci-log-wrapper.sh, which logs the traffic (uci.log).
-# SECONDS_ANALYSIS (4) is how long each position is analysed; OUT
-# (tools/gui/results/chessx-<time>) is where logs and screenshots go.
+# SECONDS_ANALYSIS (4) is how long each position is analysed; LINES (1) is
+# the pane's number of lines (chessx sends it as MultiPV; more than one
+# needs the engine's MultiPV option); OUT (tools/gui/results/chessx-<time>)
+# is where logs and screenshots go.
 # Screenshots are put together from each window's own picture (xwd -id):
 # chessx's floating pane and menus show black in a picture of the root.
 # Fails when chessx sends no "go" or zelkor sends no info line chessx can
@@ -23,6 +25,7 @@ export LC_ALL=C
 root=$PWD
 engine=$(realpath "${1:-build/zelkor}")
 analysis_time=${SECONDS_ANALYSIS:-4}
+lines=${LINES:-1}
 out=${OUT:-$root/tools/gui/results/chessx-$(date +%Y%m%d-%H%M%S)}
 [ -x "$engine" ] || { echo "no engine at $engine (make builds it)" >&2; exit 2; }
 
@@ -84,8 +87,15 @@ shot() {
   convert "$out/main.png" "$out/pane.png" -geometry +$px+$py -composite "$out/$1"
   rm -f "$out/main.png" "$out/pane.png"
 }
-# Analyze and Stop are one button at the pane's right end.
+# Analyze and Stop are one button at the pane's right end; the Lines box is
+# at its left end.
 button() { xdotool mousemove $((px + pw - 45)) $((py + 35)) click 1; }
+if [ "$lines" != 1 ]; then
+  xdotool mousemove $((px + 55)) $((py + 35)) click --repeat 3 --delay 60 1
+  xdotool key ctrl+a type "$lines"
+  xdotool key Tab
+  sleep 0.5
+fi
 button
 sleep "$analysis_time"
 shot analysis-start.png
@@ -108,6 +118,13 @@ shown=$(grep -c ' eng< info .* score .* time .* pv ' "$out/uci.log")
 echo "zelkor sent $shown info lines with score, time and pv"
 echo "$sent" | grep -q '^go ' || { echo "FAILED  chessx never sent go"; fail=1; }
 [ "$shown" -gt 0 ] || { echo "FAILED  no info line chessx could show"; fail=1; }
+if [ "$lines" != 1 ]; then
+  ranked=$(grep -c " eng< info .* multipv $lines .* pv " "$out/uci.log")
+  echo "zelkor sent $ranked lines of rank $lines"
+  echo "$sent" | grep -q "^setoption name MultiPV value $lines\$" \
+    || { echo "FAILED  chessx did not ask for $lines lines"; fail=1; }
+  [ "$ranked" -gt 0 ] || { echo "FAILED  no line of rank $lines"; fail=1; }
+fi
 echo "screenshots: $out/analysis-start.png $out/analysis-e4.png; traffic: $out/uci.log"
 [ $fail = 0 ] && echo "ok      chessx analysis: $shown lines sent"
 exit $fail

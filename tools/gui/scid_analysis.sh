@@ -10,8 +10,10 @@
 # has the wrapper rewrite the engine's output into strict UCI, for a build
 # without --standard-uci; EMULATE=0 never does; unset, it does only when
 # the engine prints no first line at start (the sign of such a build).
-# SECONDS_ANALYSIS (10) is how long the analysis runs; OUT
-# (tools/gui/results/scid-<time>) is where logs and screenshots go.
+# SECONDS_ANALYSIS (10) is how long the analysis runs; LINES (1) is the
+# window's number of lines (its Lines box, sent as MultiPV; more than one
+# needs the engine's MultiPV option); OUT (tools/gui/results/scid-<time>)
+# is where logs and screenshots go.
 # Installs scid, xvfb and imagemagick with apt-get when they are missing and
 # it runs as root.
 set -u
@@ -20,6 +22,7 @@ export LC_ALL=C
 root=$PWD
 engine=$(realpath "${1:-build/zelkor}")
 analysis_time=${SECONDS_ANALYSIS:-10}
+pv_lines=${LINES:-1}
 out=${OUT:-$root/tools/gui/results/scid-$(date +%Y%m%d-%H%M%S)}
 [ -x "$engine" ] || { echo "no engine at $engine (make builds it)" >&2; exit 2; }
 
@@ -56,6 +59,12 @@ scid_start UCI_LOG_EMULATE="$emulate"
 # exact string compare), so a handshake it does not accept shows up here as
 # an empty pane.
 scid_do '::makeAnalysisWin 1 0' >/dev/null
+if [ "$pv_lines" != 1 ]; then
+  # The Lines box is enabled once the engine has offered MultiPV; setting it
+  # is what its arrows do.
+  sleep 2
+  scid_do "set ::analysis(multiPVCount1) $pv_lines; changePVSize 1" >/dev/null
+fi
 sleep "$analysis_time"
 xwd -root -silent | convert xwd:- "$out/analysis.png" 2>/dev/null
 scid_do '.analysisWin1.hist.text get 1.0 end' >"$out/analysis-pane.txt"
@@ -83,10 +92,19 @@ echo "scid sent:" $(echo "$sent" | sort | uniq -c | awk '{printf "%s x%s;", subs
 # scid's own log of what it read: info lines with a score and a pv are the
 # ones it turns into analysis lines.
 lines=$(grep -c '^Engine: info .*score .* pv ' "$out/scid-engine1.log" 2>/dev/null)
-shown=$(grep -c '^ *[0-9][0-9]* *[-+][0-9]' "$out/analysis-pane.txt")
+# A line starts with its depth and score; with several lines, with its rank first.
+shown=$(grep -c '^ *[0-9][0-9]* *\([0-9][0-9]* *\)\?[-+][0-9]' "$out/analysis-pane.txt")
 echo "scid read ${lines:-0} info lines with a score and pv; its analysis pane shows $shown lines"
 echo "$sent" | grep -qx 'go infinite' || { echo "FAILED  scid never sent go infinite (handshake stalled?)"; fail=1; }
 [ "$shown" -gt 0 ] || { echo "FAILED  no analysis line in scid's analysis pane"; fail=1; }
+if [ "$pv_lines" != 1 ]; then
+  # scid spells the option "MultiPv"; option names are not case sensitive.
+  ranked=$(grep -c " eng< info .* multipv $pv_lines .* pv " "$out/uci.log")
+  echo "zelkor sent $ranked lines of rank $pv_lines"
+  echo "$sent" | grep -qix "setoption name MultiPV value $pv_lines" \
+    || { echo "FAILED  scid did not ask for $pv_lines lines"; fail=1; }
+  [ "$ranked" -gt 0 ] || { echo "FAILED  no line of rank $pv_lines"; fail=1; }
+fi
 grep -q 'note engine exited' "$out/uci.log" && \
   ! echo "$sent" | grep -qx quit && { echo "FAILED  zelkor exited before scid sent quit"; fail=1; }
 if [ -n "$dialogs" ]; then

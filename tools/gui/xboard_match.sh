@@ -6,16 +6,25 @@
 #   tools/gui/xboard_match.sh [ENGINE]        (default: build/zelkor)
 #
 # GAMES (2), TC (xboard's -tc, 0:20 = 20 s), INC (0.2 s), OPPONENT (an
-# xboard engine command, /usr/games/fairymax) and OUT (tools/gui/results/<time>)
-# change the match. Installs xboard, polyglot, xvfb, fairymax, x11-apps and
-# imagemagick with apt-get when they are missing and it runs as root.
+# xboard engine command, fairymax) and OUT (tools/gui/results/<time>)
+# change the match. PONDER=1 has both engines ponder (xboard's
+# -ponderNextMove; polyglot then sends "go ponder" and "ponderhit", which
+# takes zelkor-uci or --standard-uci) and fails unless ponder hits were
+# seen. Installs xboard, polyglot, xvfb, fairymax, x11-apps and imagemagick
+# with apt-get when they are missing and it runs as root.
 set -u
 cd "$(dirname "$0")/../.."
 export LC_ALL=C
 root=$PWD
 engine=$(realpath "${1:-build/zelkor}")
 games=${GAMES:-2} tc=${TC:-0:20} inc=${INC:-0.2}
-opponent=${OPPONENT:-/usr/games/fairymax}
+# Debian's fairymax 5.0b does not know the "computer" that xboard sends it
+# before the first move, and in about half its starts it dies there with a
+# segmentation fault; with the address layout fixed (setarch -R) it answers
+# "Error (unknown command)" and plays on.
+opponent=${OPPONENT:-setarch $(uname -m) -R /usr/games/fairymax}
+ponder=${PONDER:-0}
+[ "$ponder" = 1 ] && ponder_flag=true || ponder_flag=false
 out=${OUT:-$root/tools/gui/results/$(date +%Y%m%d-%H%M%S)}
 [ -x "$engine" ] || { echo "no engine at $engine (make builds it)" >&2; exit 2; }
 
@@ -31,10 +40,10 @@ trap 'kill "$xvfb" 2>/dev/null' EXIT
 # The exact command line: polyglot without an ini file, zelkor as its engine,
 # run in a directory of its own (each search touches _TEST_DEEPENING.txt).
 polyglot="/usr/games/polyglot -noini -ec $engine -ed $out/engine -log true -lf $out/polyglot.log"
-echo "xboard -fcp \"$polyglot\" -scp $opponent, $games games, $tc + $inc s; results in $out"
+echo "xboard -fcp \"$polyglot\" -scp $opponent, $games games, $tc + $inc s, pondering $ponder_flag; results in $out"
 (cd "$out" && exec /usr/games/xboard \
   -fcp "$polyglot" -fd "$out/engine" -scp "$opponent" -sd "$out" \
-  -matchMode true -matchGames "$games" -tc "$tc" -inc "$inc" -ponderNextMove false \
+  -matchMode true -matchGames "$games" -tc "$tc" -inc "$inc" -ponderNextMove $ponder_flag \
   -autoCallFlag true -popupExitMessage false -saveGameFile "$out/games.pgn" \
   -debug -nameOfDebugFile "$out/xboard.debug") >"$out/xboard.out" 2>&1 &
 gui=$!
@@ -88,5 +97,18 @@ fi
 moves=$(grep -c '<first *: move ' "$out/xboard.debug")
 echo "zelkor made $moves moves; $(grep -c 'Adapter->Engine: go' "$out/polyglot.log") searches, \
 $(grep -c 'Engine->Adapter: bestmove' "$out/polyglot.log") bestmove lines"
+if [ "$ponder" = 1 ]; then
+  # polyglot starts a ponder search after each of zelkor's moves; on the
+  # opponent's move it sends "ponderhit" when zelkor guessed it, else "stop"
+  # and the new search.
+  ponders=$(grep -c 'Adapter->Engine: go .*ponder' "$out/polyglot.log")
+  hits=$(grep -c 'Adapter->Engine: ponderhit' "$out/polyglot.log")
+  misses=$(grep -c 'PONDER -> THINK (miss)' "$out/polyglot.log")
+  echo "pondering: $ponders ponder searches, $hits ponder hits, $misses misses (stop, then the new search)"
+  if [ "$hits" = 0 ]; then
+    echo "FAILED  no ponderhit in $out/polyglot.log"
+    fail=1
+  fi
+fi
 [ $fail = 0 ] && echo "ok      xboard match: no complaint about zelkor in $out/xboard.debug"
 exit $fail

@@ -21,11 +21,12 @@ export class EngineFault extends Error {
 // Counts kept per engine across every process started for it.
 export function newEngineStats() {
   return { illegal: 0, forfeit: 0, crash: 0, hang: 0, diagnostic: 0, examples: [],
-    moves: 0, minClockLeftMs: null, maxOverMs: null };
+    moves: 0, minClockLeftMs: null, maxOverMs: null, ponders: 0, ponderHits: 0, maxNodesOver: null };
 }
 
 export class UciEngine {
-  // config: { name, argv: [program, ...args], options: [[name, value]], cwd, handshakeMs }
+  // config: { name, argv: [program, ...args], options: [[name, value]], cwd, handshakeMs,
+  //           ponder (switch on the engine's Ponder option when it offers one) }
   constructor(config, stats) {
     this.config = config;
     this.stats = stats;
@@ -39,6 +40,8 @@ export class UciEngine {
     this.searching = false;
     this.gameNo = 0;        // game the lines belong to, for the examples
     this.log = null;        // optional function(direction, text) for debugging
+    this.canPonder = false; // the engine offers a Ponder option and it was switched on
+    this.ponderSearch = null;   // the running "go ponder": { answer, started }
   }
 
   async start() {
@@ -65,10 +68,19 @@ export class UciEngine {
     proc.on('error', (err) => this.onExit(`cannot run ${program}: ${err.message}`));
     proc.on('close', (code, signal) =>
       this.onExit(signal ? `killed by signal ${signal}` : `exited with status ${code}`));
+    this.canPonder = false;
+    this.ponderSearch = null;
     this.send('uci');
-    await this.waitFor((line) => (firstWord(line) === 'uciok' ? true : undefined),
-      this.config.handshakeMs ?? HANDSHAKE_TIMEOUT_MS, 'no "uciok" after "uci"');
+    let offersPonder = false;
+    await this.waitFor((line) => {
+      if (/^\s*option\s+name\s+Ponder\s+type\s+check\b/.test(line)) offersPonder = true;
+      return firstWord(line) === 'uciok' ? true : undefined;
+    }, this.config.handshakeMs ?? HANDSHAKE_TIMEOUT_MS, 'no "uciok" after "uci"');
     for (const [name, value] of this.config.options) this.send(`setoption name ${name} value ${value}`);
+    if (this.config.ponder && offersPonder) {
+      this.send('setoption name Ponder value true');
+      this.canPonder = true;
+    }
     await this.isReady();
   }
 
@@ -84,22 +96,83 @@ export class UciEngine {
     await this.isReady();
   }
 
-  // Sends the position and the go command; resolves with the move text and the
-  // wall time from writing "go" to reading "bestmove".
+  // Sends the position and the go command; resolves with the move text, the
+  // ponder move (or null), the nodes of the last info line that gave them (or
+  // null) and the wall time from writing "go" to reading "bestmove".
   async go(positionCommand, goCommand, timeoutMs) {
     this.send(positionCommand);
     this.searching = true;
     const started = performance.now();
     this.send(goCommand);
     try {
-      const { move, at } = await this.waitFor((line, at) => {
-        if (firstWord(line) !== 'bestmove') return undefined;
-        return { move: line.trim().split(/\s+/)[1] ?? '', at };
-      }, timeoutMs, `no "bestmove" within ${Math.round(timeoutMs)} ms`);
-      return { move, elapsedMs: at - started };
+      const answer = await this.waitFor(bestmoveTest(), timeoutMs, `no "bestmove" within ${Math.round(timeoutMs)} ms`);
+      return { ...answer, elapsedMs: answer.at - started };
     } finally {
       this.searching = false;
     }
+  }
+
+  // Starts a "go ponder" search on the position with the expected move played;
+  // it runs without a limit until ponderHit() or stopPonder(). Its answer
+  // waits without a deadline meanwhile; a bestmove before either is a
+  // non-UCI line (the answer is then kept for the ponderhit).
+  startPonder(positionCommand, goCommand) {
+    this.send(positionCommand);
+    this.searching = true;
+    this.stats.ponders += 1;
+    const search = { started: null, answer: null };
+    const test = bestmoveTest((line) => {
+      if (search.started === null) this.noteDiagnostic(`bestmove before ponderhit or stop: ${line}`);
+    });
+    search.answer = this.waitFor(test, Infinity, '');
+    search.answer.catch(() => {});   // a crash meanwhile is read when the search is taken up
+    this.ponderSearch = search;
+    this.send(goCommand);
+  }
+
+  // The opponent played the expected move: "ponderhit", and the same search
+  // goes on under the clock from here. Resolves like go(), with the time from
+  // writing "ponderhit" to reading "bestmove".
+  async ponderHit(timeoutMs) {
+    const search = this.ponderSearch;
+    this.ponderSearch = null;
+    this.stats.ponderHits += 1;
+    search.started = performance.now();
+    this.send('ponderhit');
+    this.armTimer(timeoutMs, `no "bestmove" within ${Math.round(timeoutMs)} ms of "ponderhit"`);
+    try {
+      const answer = await search.answer;
+      return { ...answer, elapsedMs: Math.max(0, answer.at - search.started) };
+    } finally {
+      this.searching = false;
+    }
+  }
+
+  // The opponent played another move, or the game ended: "stop", and the
+  // answer of the ponder search is read (and thrown away) before anything else
+  // is sent. Rejects with a fault like go() when none comes within timeoutMs.
+  async stopPonder(timeoutMs) {
+    const search = this.ponderSearch;
+    this.ponderSearch = null;
+    search.started = performance.now();
+    this.send('stop');
+    this.armTimer(timeoutMs, `no "bestmove" within ${Math.round(timeoutMs)} ms of "stop" during a ponder search`);
+    try {
+      await search.answer;
+    } finally {
+      this.searching = false;
+    }
+  }
+
+  // Gives the pending wait a deadline from now (a ponder search waits without one).
+  armTimer(timeoutMs, what) {
+    const waiter = this.waiter;
+    if (!waiter) return;
+    clearTimeout(waiter.timer);
+    waiter.timer = setTimeout(() => {
+      if (this.waiter === waiter) this.waiter = null;
+      waiter.reject(new EngineFault('hang', what));
+    }, Math.max(0, timeoutMs));
   }
 
   send(text) {
@@ -114,7 +187,7 @@ export class UciEngine {
       return Promise.reject(new EngineFault('crash', this.exitInfo ?? 'not running'));
     }
     return new Promise((resolve, reject) => {
-      const timer = setTimeout(() => {
+      const timer = timeoutMs === Infinity ? null : setTimeout(() => {
         this.waiter = null;
         reject(new EngineFault('hang', what));
       }, Math.max(0, timeoutMs));
@@ -204,6 +277,24 @@ export class UciEngine {
     this.kill();
     await gone;
   }
+}
+
+// The test of a waiter for "bestmove": its move and ponder move, with the
+// nodes of the last info line before it that named them. onBestmove(line) is
+// called with the line first.
+function bestmoveTest(onBestmove = () => {}) {
+  let nodes = null;
+  return (line, at) => {
+    const words = line.trim().split(/\s+/);
+    if (words[0] === 'info' && words[1] !== 'string') {
+      const i = words.indexOf('nodes');
+      if (i > 0 && /^\d+$/.test(words[i + 1] ?? '')) nodes = Number(words[i + 1]);
+      return undefined;
+    }
+    if (words[0] !== 'bestmove') return undefined;
+    onBestmove(line);
+    return { move: words[1] ?? '', ponder: words[2] === 'ponder' ? words[3] ?? null : null, nodes, at };
+  };
 }
 
 function firstWord(line) {

@@ -86,10 +86,35 @@ function ruleOutcome(chess) {
   return null;
 }
 
+// The limit words of a "go" for the side to move: the clocks, the move time
+// or the node count.
+export function goWords(limits, clocks) {
+  if (limits.mode === 'movetime') return `movetime ${limits.movetimeMs}`;
+  if (limits.mode === 'nodes') return `nodes ${limits.nodes}`;
+  return `wtime ${Math.floor(clocks.w)} btime ${Math.floor(clocks.b)} winc ${limits.incMs} binc ${limits.incMs}`;
+}
+
+// How long a silent engine is waited for: its clock (or movetime) plus the
+// margin and the grace; under a node limit the grace plus 1 ms for every 100
+// nodes (a search at 100,000 nodes per second or more).
+function answerTimeoutMs(limits, clockMs) {
+  const grace = limits.graceMs ?? GRACE_MS;
+  if (limits.mode === 'movetime') return limits.movetimeMs + limits.marginMs + grace;
+  if (limits.mode === 'nodes') return grace + limits.nodes / 100;
+  return clockMs + limits.marginMs + grace;
+}
+
 // players: { w: { engine, id }, b: { engine, id } } where id is 'A' or 'B', both
 // engines ready for a new game.
-// limits: { mode: 'clock', baseMs, incMs, marginMs, graceMs } or
-//         { mode: 'movetime', movetimeMs, marginMs, graceMs }.
+// limits: { mode: 'clock', baseMs, incMs, marginMs, graceMs, ponder } or
+//         { mode: 'movetime', movetimeMs, marginMs, graceMs, ponder } or
+//         { mode: 'nodes', nodes, graceMs }.
+// With limits.ponder, an engine that can ponder (engine.canPonder) ponders on
+// the move its bestmove line names, with the clocks as they stand once its
+// move is played; its clock does not run meanwhile. On the opponent's move it
+// gets "ponderhit" when it guessed right, and its clock runs from there;
+// otherwise "stop", its answer is read and thrown away, and a normal search
+// follows.
 // Returns the game record; faults of each side are in record.faults.
 export async function playGame({ players, opening, limits, gameNo }) {
   const chess = openingBoard(opening);
@@ -100,27 +125,26 @@ export async function playGame({ players, opening, limits, gameNo }) {
   const record = { gameNo, opening, faults, result: '*', termination: '', detail: '' };
   const end = (result, termination, detail = '') => Object.assign(record, { result, termination, detail });
   const loseFor = (side) => (side === 'w' ? '0-1' : '1-0');
+  const fenPrefix = opening.fen ? `position fen ${opening.fen}` : 'position startpos';
+  const positionOf = (list) => (list.length ? `${fenPrefix} moves ${list.join(' ')}` : fenPrefix);
+  const pondering = { w: null, b: null };   // the move each side ponders on, or null
 
   let outcome = ruleOutcome(chess);
   while (!outcome) {
     const side = chess.turn();
     const { engine, id } = players[side];
     const stats = engine.stats;
-    const fenPrefix = opening.fen ? `position fen ${opening.fen}` : 'position startpos';
-    const position = moves.length ? `${fenPrefix} moves ${moves.join(' ')}` : fenPrefix;
-    let goCommand;
-    let timeoutMs;
-    if (limits.mode === 'movetime') {
-      goCommand = `go movetime ${limits.movetimeMs}`;
-      timeoutMs = limits.movetimeMs + limits.marginMs + (limits.graceMs ?? GRACE_MS);
-    } else {
-      goCommand = `go wtime ${Math.floor(clocks.w)} btime ${Math.floor(clocks.b)}` +
-        ` winc ${limits.incMs} binc ${limits.incMs}`;
-      timeoutMs = clocks[side] + limits.marginMs + (limits.graceMs ?? GRACE_MS);
-    }
+    const timeoutMs = answerTimeoutMs(limits, clocks[side]);
     let answer;
     try {
-      answer = await engine.go(position, goCommand, timeoutMs);
+      const expected = pondering[side];
+      pondering[side] = null;
+      if (expected !== null && expected === moves[moves.length - 1]) {
+        answer = await engine.ponderHit(timeoutMs);
+      } else {
+        if (expected !== null) await engine.stopPonder(limits.graceMs ?? GRACE_MS);
+        answer = await engine.go(positionOf(moves), `go ${goWords(limits, clocks)}`, timeoutMs);
+      }
     } catch (err) {
       if (!(err instanceof EngineFault)) throw err;
       const detail = `${engine.config.name} at move ${chess.moveNumber()}: ${err.detail}`;
@@ -130,21 +154,28 @@ export async function playGame({ players, opening, limits, gameNo }) {
     }
     stats.moves += 1;
     const { move, elapsedMs } = answer;
-    let overMs;
-    if (limits.mode === 'movetime') {
-      overMs = elapsedMs - limits.movetimeMs;
+    if (limits.mode === 'nodes') {
+      if (answer.nodes !== null) {
+        const over = answer.nodes - limits.nodes;
+        if (stats.maxNodesOver === null || over > stats.maxNodesOver) stats.maxNodesOver = over;
+      }
     } else {
-      clocks[side] -= elapsedMs;
-      overMs = -clocks[side];
-      if (stats.minClockLeftMs === null || clocks[side] < stats.minClockLeftMs) stats.minClockLeftMs = clocks[side];
-    }
-    if (stats.maxOverMs === null || overMs > stats.maxOverMs) stats.maxOverMs = overMs;
-    if (overMs > limits.marginMs) {
-      const detail = `${engine.config.name} at move ${chess.moveNumber()}: ${Math.round(elapsedMs)} ms used, ` +
-        `${Math.round(overMs)} ms over`;
-      faults.push({ id, kind: 'forfeit', detail });
-      end(loseFor(side), 'time forfeit', detail);
-      break;
+      let overMs;
+      if (limits.mode === 'movetime') {
+        overMs = elapsedMs - limits.movetimeMs;
+      } else {
+        clocks[side] -= elapsedMs;
+        overMs = -clocks[side];
+        if (stats.minClockLeftMs === null || clocks[side] < stats.minClockLeftMs) stats.minClockLeftMs = clocks[side];
+      }
+      if (stats.maxOverMs === null || overMs > stats.maxOverMs) stats.maxOverMs = overMs;
+      if (overMs > limits.marginMs) {
+        const detail = `${engine.config.name} at move ${chess.moveNumber()}: ${Math.round(elapsedMs)} ms used, ` +
+          `${Math.round(overMs)} ms over`;
+        faults.push({ id, kind: 'forfeit', detail });
+        end(loseFor(side), 'time forfeit', detail);
+        break;
+      }
     }
     const legal = playCoordinateMove(chess, move);
     if (!legal) {
@@ -157,8 +188,31 @@ export async function playGame({ players, opening, limits, gameNo }) {
     sans.push(legal.san);
     if (limits.mode === 'clock') clocks[side] += limits.incMs;
     outcome = ruleOutcome(chess);
+    if (!outcome && limits.ponder && engine.canPonder && answer.ponder !== null) {
+      // The ponder move must be a legal reply; a bad one is noted and not pondered on.
+      const reply = playCoordinateMove(chess, answer.ponder);
+      if (reply) {
+        chess.undo();
+        pondering[side] = toUci(reply);
+        engine.startPonder(positionOf([...moves, pondering[side]]), `go ponder ${goWords(limits, clocks)}`);
+      } else {
+        engine.noteDiagnostic(`ponder move ${answer.ponder} is no legal reply to ${move}`);
+      }
+    }
   }
   if (outcome) end(outcome.result, outcome.termination);
+  // An engine still pondering when the game ends is stopped; its faults there
+  // are counted, but the result stands.
+  for (const side of ['w', 'b']) {
+    if (pondering[side] === null) continue;
+    const { engine, id } = players[side];
+    try {
+      await engine.stopPonder(limits.graceMs ?? GRACE_MS);
+    } catch (err) {
+      if (!(err instanceof EngineFault)) throw err;
+      faults.push({ id, kind: err.kind, detail: `${engine.config.name} after the game: ${err.detail}` });
+    }
+  }
   return finish(record, moves, sans, players);
 }
 

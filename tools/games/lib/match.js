@@ -104,9 +104,12 @@ function mergeStats(list) {
   const total = newEngineStats();
   for (const s of list) {
     if (!s) continue;
-    for (const key of ['illegal', 'forfeit', 'crash', 'hang', 'diagnostic', 'moves']) total[key] += s[key];
+    for (const key of ['illegal', 'forfeit', 'crash', 'hang', 'diagnostic', 'moves', 'ponders', 'ponderHits']) {
+      total[key] += s[key];
+    }
     if (s.minClockLeftMs !== null) total.minClockLeftMs = Math.min(total.minClockLeftMs ?? Infinity, s.minClockLeftMs);
     if (s.maxOverMs !== null) total.maxOverMs = Math.max(total.maxOverMs ?? -Infinity, s.maxOverMs);
+    if (s.maxNodesOver !== null) total.maxNodesOver = Math.max(total.maxNodesOver ?? -Infinity, s.maxNodesOver);
     total.examples.push(...s.examples);
   }
   total.examples = total.examples.sort((x, y) => x.game - y.game).slice(0, MAX_EXAMPLES);
@@ -178,10 +181,10 @@ function summarize(records, lateFaults, stats, config, interrupted) {
   }
   const estimate = eloEstimate(count.w, count.d, count.l);
   const lines = [];
-  const limitsText = config.limits.mode === 'movetime'
-    ? `movetime ${config.limits.movetimeMs} ms` : `clock ${config.tcLabel}`;
+  const limitsText = { movetime: `movetime ${config.limits.movetimeMs} ms`, nodes: `${config.limits.nodes} nodes a move`,
+    clock: `clock ${config.tcLabel}` }[config.limits.mode];
   lines.push(`${a.name} vs ${b.name}: ${records.length} games${interrupted ? ' (interrupted)' : ''}, ` +
-    `${limitsText}, ${Math.min(config.concurrency, config.games)} at once`);
+    `${limitsText}${config.limits.ponder ? ', pondering' : ''}, ${Math.min(config.concurrency, config.games)} at once`);
   lines.push(`  A: ${a.argv.join(' ')}${a.options.length ? `  [${a.options.map((o) => o.join('=')).join(', ')}]` : ''}`);
   lines.push(`  B: ${b.argv.join(' ')}${b.options.length ? `  [${b.options.map((o) => o.join('=')).join(', ')}]` : ''}`);
   const points = count.w + count.d / 2;
@@ -195,12 +198,17 @@ function summarize(records, lateFaults, stats, config, interrupted) {
   for (const [key, label] of FAULT_KINDS) {
     lines.push(`${label.padEnd(16)} ${String(stats.A[key]).padStart(width)} ${String(stats.B[key]).padStart(width)}`);
   }
-  const timeLabel = config.limits.mode === 'movetime' ? 'max ms over' : 'min clock ms';
-  const timeValue = (s) => {
-    const value = config.limits.mode === 'movetime' ? s.maxOverMs : s.minClockLeftMs;
-    return value === null ? '-' : String(Math.round(value));
+  const row = (label, value) => {
+    const text = (s) => (value(s) === null ? '-' : String(Math.round(value(s))));
+    lines.push(`${label.padEnd(16)} ${text(stats.A).padStart(width)} ${text(stats.B).padStart(width)}`);
   };
-  lines.push(`${timeLabel.padEnd(16)} ${timeValue(stats.A).padStart(width)} ${timeValue(stats.B).padStart(width)}`);
+  if (config.limits.mode === 'movetime') row('max ms over', (s) => s.maxOverMs);
+  else if (config.limits.mode === 'nodes') row('max nodes over', (s) => s.maxNodesOver);
+  else row('min clock ms', (s) => s.minClockLeftMs);
+  if (config.limits.ponder) {
+    row('ponder searches', (s) => s.ponders);
+    row('ponder hits', (s) => s.ponderHits);
+  }
   for (const [id, config] of [['A', a], ['B', b]]) {
     if (stats[id].examples.length === 0) continue;
     lines.push(`non-UCI lines of ${config.name} (first ${stats[id].examples.length}):`);

@@ -15,8 +15,8 @@ fs.mkdirSync(cwd, { recursive: true });
 // The hand-shake gets twice the grace of a move: 10 s by default.
 const handshakeMs = 2 * (limits.graceMs ?? GRACE_MS);
 const engines = {
-  A: new UciEngine({ ...specs.A, cwd, handshakeMs }, stats.A),
-  B: new UciEngine({ ...specs.B, cwd, handshakeMs }, stats.B),
+  A: new UciEngine({ ...specs.A, cwd, handshakeMs, ponder: Boolean(limits.ponder) }, stats.A),
+  B: new UciEngine({ ...specs.B, cwd, handshakeMs, ponder: Boolean(limits.ponder) }, stats.B),
 };
 if (debug) {
   for (const [id, engine] of Object.entries(engines)) {

@@ -22,7 +22,7 @@ function match(a, b, extra) {
   const args = [harness, '--engine', a, '--opponent', b, '--a-name', 'A', '--b-name', 'B',
     '--out', out, '--quiet', '--grace', '1000', ...extra];
   return new Promise((resolve) => {
-    execFile('node', args, (error, stdout, stderr) => {
+    execFile('node', args, { maxBuffer: 64 << 20 }, (error, stdout, stderr) => {
       const status = error ? error.code : 0;
       const summaryPath = path.join(out, 'summary.json');
       const data = fs.existsSync(summaryPath) ? JSON.parse(fs.readFileSync(summaryPath, 'utf8')) : null;
@@ -44,7 +44,7 @@ describe('faults are recorded against the engine that made them', { concurrency:
     ['hang', 'good', quick, { hang: 2 }, 'hang'],
     ['crash', 'good', quick, { crash: 2 }, 'crash'],
     ['deaf', 'good', quick, { hang: 2 }, 'hang'],
-    ['slow', 'good', ['--tc', '0.2', '--games', '2', '--concurrency', '1'], { forfeit: 2 }, 'time forfeit'],
+    ['slow', 'good', ['--tc', '1', '--games', '2', '--concurrency', '1'], { forfeit: 2 }, 'time forfeit'],
   ];
   for (const [modeA, modeB, options, counts, termination] of cases) {
     it(`${modeA}: ${termination}, a loss, the engine restarted`, async () => {
@@ -134,6 +134,128 @@ describe('faults are recorded against the engine that made them', { concurrency:
         'insufficient material': chess.isInsufficientMaterial(),
         'threefold repetition': chess.isThreefoldRepetition(), 'fifty-move rule': chess.isDrawByFiftyMoves() };
       assert.ok(over[r.termination], `game ${i + 1} ended by ${r.termination}`);
+    }
+  });
+});
+
+// The commands each engine process got and the lines it wrote, from --debug:
+// { 'worker name': [['>', text] | ['<', text], ...] }.
+function traffic(stderr) {
+  const byEngine = {};
+  for (const line of stderr.split('\n')) {
+    const match = /^\[(\d+ [^\]]+)\] ([<>]) (.*)$/.exec(line);
+    if (match) (byEngine[match[1]] ??= []).push([match[2], match[3]]);
+  }
+  return byEngine;
+}
+
+// Every "go ponder" ends with "ponderhit" or "stop" before any other command,
+// and after "stop" the engine's bestmove is read before the next command.
+function checkPonderOrder(byEngine) {
+  const counts = { ponder: 0, ponderhit: 0, stop: 0 };
+  for (const [name, lines] of Object.entries(byEngine)) {
+    let state = 'idle';
+    for (const [dir, text] of lines) {
+      const word = text.split(' ')[0];
+      if (dir === '<') {
+        if (word === 'bestmove' && state === 'stopped') state = 'idle';
+        continue;
+      }
+      if (state === 'pondering') {
+        assert.ok(word === 'ponderhit' || word === 'stop', `${name}: "${text}" during a ponder search`);
+        counts[word] += 1;
+        state = word === 'stop' ? 'stopped' : 'idle';
+      } else {
+        assert.notEqual(state, 'stopped', `${name}: "${text}" before the bestmove that answers "stop"`);
+        if (/^go ponder /.test(text)) {
+          counts.ponder += 1;
+          state = 'pondering';
+        }
+        assert.ok(!['ponderhit', 'stop'].includes(word), `${name}: "${text}" without a ponder search`);
+      }
+    }
+  }
+  return counts;
+}
+
+// Knight against knight, 20 plies from the fifty-move rule: random games end
+// within 20 plies (a capture ends them at once, by insufficient material).
+const shortGames = path.join(os.tmpdir(), `games-test-short-${process.pid}.txt`);
+fs.writeFileSync(shortGames, '4k3/8/8/8/8/8/8/1N2K1n1 w - - 80 1\n');
+process.on('exit', () => fs.rmSync(shortGames, { force: true }));
+const ponderQuick = ['--ponder', '--movetime', '20', '--margin', '1000', '--games', '2', '--concurrency', '1',
+  '--openings', shortGames];
+
+describe('pondering and node limits', { concurrency: true }, () => {
+  it('ponder hits: the clock does not run while an engine ponders, and runs from "ponderhit"', async () => {
+    // Both play the first legal move and ponder on the first legal reply, so
+    // every guess is right; B takes 100 ms a move, which A spends pondering.
+    const { status, data, stderr } = await match(`${fake('first')}`, `${fake('first')} 100`,
+      ['--ponder', '--tc', '3+0', '--games', '2', '--concurrency', '2', '--debug']);
+    assert.equal(status, 0);
+    const counts = checkPonderOrder(traffic(stderr));
+    for (const id of ['A', 'B']) {
+      assert.deepEqual(data.faults[id], { ...data.faults[id], ...zero });
+      assert.ok(data.faults[id].ponders > 10, `${id} pondered ${data.faults[id].ponders} times`);
+    }
+    assert.equal(counts.ponder, data.faults.A.ponders + data.faults.B.ponders);
+    assert.equal(counts.ponderhit, data.faults.A.ponderHits + data.faults.B.ponderHits);
+    // The game's last ponder search is stopped; all others were hits.
+    assert.ok(counts.stop <= 4, `${counts.stop} stops`);
+    // B's 100 ms a move (13 moves or more after the opening) come off B's
+    // clock only; A answers each ponderhit at once.
+    assert.ok(data.faults.A.minClockLeftMs > 2000, `A kept ${data.faults.A.minClockLeftMs} ms`);
+    assert.ok(data.faults.B.minClockLeftMs < 1800, `B kept ${data.faults.B.minClockLeftMs} ms`);
+  });
+
+  it('ponder misses: "stop", the answer read, then the new position and go', async () => {
+    const { status, data, stderr } = await match(fake('first'), fake('good'), [...ponderQuick, '--debug']);
+    assert.equal(status, 0);
+    const counts = checkPonderOrder(traffic(stderr));
+    assert.ok(counts.stop > 5, `${counts.stop} stops`);
+    assert.ok(traffic(stderr)['0 A'].some(([dir, text]) => dir === '>' && /^go ponder movetime 20$/.test(text)));
+    assert.deepEqual(data.faults.A, { ...data.faults.A, ...zero });
+    assert.deepEqual(data.faults.B, { ...data.faults.B, ...zero });
+  });
+
+  it('faults while pondering: a crash or a deaf "stop" loses, an early bestmove is a non-UCI line', async () => {
+    const cases = [
+      // A's mode, A's expected counts, termination of each game or null
+      ['pondercrash 1', { crash: 2 }, 'crash'],
+      ['ponderdeaf', { hang: 2 }, 'hang'],
+      ['ponderearly', {}, null],
+    ];
+    await Promise.all(cases.map(async ([mode, counts, termination]) => {
+      const { data } = await match(fake(mode), fake('good'), ponderQuick);
+      for (const [kind, n] of Object.entries({ ...zero, ...counts })) {
+        if (kind !== 'diagnostic') assert.equal(data.faults.A[kind], n, `${mode}: A ${kind}`);
+        assert.equal(data.faults.B[kind], 0, `${mode}: B ${kind}`);
+      }
+      if (termination) assert.deepEqual(data.results.map((r) => r.termination), [termination, termination]);
+      if (mode === 'ponderearly') {
+        assert.ok(data.faults.A.diagnostic > 0);
+        assert.match(data.faults.A.examples[0].line, /^bestmove before ponderhit or stop: bestmove /);
+        assert.ok(data.results.every((r) => !['illegal move', 'crash', 'hang'].includes(r.termination)));
+      }
+    }));
+  });
+
+  it('go nodes: the limit is sent, the overshoot of the last reported nodes is kept', async () => {
+    const { status, data, pgn, stderr } = await match(fake('good'), fake('overnodes'),
+      ['--nodes', '1000', '--games', '2', '--concurrency', '1', '--openings', shortGames, '--debug']);
+    assert.equal(status, 0);
+    const gos = Object.values(traffic(stderr)).flat().filter(([dir, text]) => dir === '>' && /^go /.test(text));
+    assert.ok(gos.length > 4 && gos.every(([, text]) => text === 'go nodes 1000'));
+    assert.equal(data.faults.A.maxNodesOver, 0);
+    assert.equal(data.faults.B.maxNodesOver, 500);
+    assert.match(pgn, /\[TimeControl "nodes 1000"\]/);
+  });
+
+  it('rejects a node limit with a clock, a move time or pondering', async () => {
+    for (const extra of [['--nodes', '100', '--tc', '1'], ['--nodes', '100', '--movetime', '10'],
+      ['--nodes', '100', '--ponder'], ['--nodes', '0']]) {
+      const { status } = await match(fake(), fake(), extra);
+      assert.equal(status, 2, extra.join(' '));
     }
   });
 });
