@@ -200,6 +200,15 @@ sleep 3
 xwd -id "$main" -silent | convert xwd:- "$out/board.png"
 kill "$gui" 2>/dev/null
 wait "$gui" 2>/dev/null
+# pychess stops its engines (SIGSTOP) when a game ends, and a stopped
+# wrapper outlives it: each wrapper of this log that still runs zelkor is
+# woken and ended.
+for pid in $(sed -n 's/^[^ ]* \[\([0-9]*\)\] note started .*/\1/p' "$log" | sort -u); do
+  if { tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null | grep -qF "$engine"; then
+    kill -CONT "$pid" 2>/dev/null
+    kill "$pid" 2>/dev/null
+  fi
+done
 
 fail=0
 player=$(grep -m1 'gui> setoption name Ponder value true' "$log" | cut -d' ' -f2)
