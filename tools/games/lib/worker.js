@@ -45,6 +45,24 @@ function nextGame() {
 
 // Crash faults of engines that died while they had nothing to do; the game's
 // result stands.
+// The silent exits, and the engines that left after their last move but
+// whose exit has not been seen yet: each live engine is asked "isready", which
+// a dead one cannot answer.
+async function leftEngines(when) {
+  const faults = silentExits(when);
+  for (const [id, engine] of Object.entries(engines)) {
+    if (!engine.alive) continue;
+    try {
+      await engine.isReady();
+    } catch (err) {
+      if (!(err instanceof EngineFault)) throw err;
+      stats[id][err.kind] += 1;
+      faults.push({ id, kind: err.kind, detail: `${specs[id].name} ${when}: ${err.detail}` });
+    }
+  }
+  return faults;
+}
+
 function silentExits(when) {
   const faults = [];
   for (const [id, engine] of Object.entries(engines)) {
@@ -107,14 +125,14 @@ try {
     });
     if (stopping) break;
     if (!started.record) record.faults.unshift(...early);
-    record.faults.push(...silentExits('left during the game'));
     // A hung engine is killed; a crashed one is gone already. Both start afresh next game.
     for (const fault of record.faults) if (fault.kind === 'hang') await engines[fault.id].stop();
+    record.faults.push(...await leftEngines('left during the game'));
     record.aWhite = game.aWhite;
     parentPort.postMessage({ type: 'record', record, stats });
   }
   if (!stopping) {
-    const late = silentExits('left after its last game');
+    const late = await leftEngines('left after its last game');
     if (late.length) parentPort.postMessage({ type: 'late', faults: late });
   }
 } finally {

@@ -60,7 +60,11 @@ function choose() {
   chess.move(pick);
   const replies = chess.moves({ verbose: true });
   chess.undo();
-  const reply = mode === 'first' ? replies[0] : replies[Math.floor(Math.random() * replies.length)];
+  // The deaf ponderer expects the reply a "first" opponent never plays (its
+  // last, where there are several): its ponder searches end in "stop".
+  const reply = mode === 'first' ? replies[0]
+    : mode === 'ponderdeaf' ? replies[replies.length - 1]
+    : replies[Math.floor(Math.random() * replies.length)];
   return { uci: coordinates(pick), reply: reply ? coordinates(reply) : null };
 }
 

@@ -225,8 +225,13 @@ describe('pondering and node limits', { concurrency: true }, () => {
       ['ponderdeaf', { hang: 2 }, 'hang'],
       ['ponderearly', {}, null],
     ];
+    // A fault ends its game at the first ponder search: those games start
+    // from a position that no few random moves can end.
+    const longGames = path.join(os.tmpdir(), `games-test-long-${process.pid}.txt`);
+    fs.writeFileSync(longGames, 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n');
     await Promise.all(cases.map(async ([mode, counts, termination]) => {
-      const { data } = await match(fake(mode), fake('good'), ponderQuick);
+      const options = termination ? [...ponderQuick, '--openings', longGames] : ponderQuick;
+      const { data } = await match(fake(mode), fake(mode === 'ponderdeaf' ? 'first' : 'good'), options);
       for (const [kind, n] of Object.entries({ ...zero, ...counts })) {
         if (kind !== 'diagnostic') assert.equal(data.faults.A[kind], n, `${mode}: A ${kind}`);
         assert.equal(data.faults.B[kind], 0, `${mode}: B ${kind}`);
@@ -238,6 +243,7 @@ describe('pondering and node limits', { concurrency: true }, () => {
         assert.ok(data.results.every((r) => !['illegal move', 'crash', 'hang'].includes(r.termination)));
       }
     }));
+    fs.rmSync(longGames, { force: true });
   });
 
   it('go nodes: the limit is sent, the overshoot of the last reported nodes is kept', async () => {
