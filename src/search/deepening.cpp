@@ -125,13 +125,15 @@ const Move* first_legal_root_move(SearchContext& ctx) {
 
 }  // namespace
 
-void arm_time_limits(SearchContext& ctx, i64 from_us) {
+void arm_time_limits(SearchContext& ctx, i64 from_us, bool at_ponderhit) {
   const SearchLimits& limits = ctx.limits;
   SearchControl& control = ctx.control;
   control.time_limit = limits.iteration_limit ? HARD_LIMIT_FACTOR * *limits.iteration_limit : 0;
   control.stop_at_end_of_input = limits.stop_at_end_of_input;
-  if (limits.deadline) {
-    control.deadline_us = from_us + static_cast<i64>(*limits.deadline * 1e6);
+  const std::optional<double>& deadline =
+      at_ponderhit && limits.ponderhit_deadline ? limits.ponderhit_deadline : limits.deadline;
+  if (deadline) {
+    control.deadline_us = from_us + static_cast<i64>(*deadline * 1e6);
     control.deadline_interval = control.node_limit ? NODE_LIMIT_INTERVAL : DEADLINE_INTERVAL;
   }
 }
@@ -195,16 +197,15 @@ unsigned legal_root_moves(SearchContext& ctx) {
 }
 
 // The further lines of an iteration with several: each searched without the
-// moves of the lines before it. The first line's results (the root's best
-// move and squares, the recorded line) are put back afterwards. Returns the
-// number of lines found, the first one included.
+// moves of the lines before it. A line whose search a stop cut short is left
+// out (its score is no exact one). The lines found are then ordered by score,
+// best first for the side to move (the order of the searches where scores
+// tie), and the first one's results become the root's. Returns the number of
+// lines found, the first one included.
 unsigned further_lines(SearchContext& ctx, u8 depth, unsigned lines) {
   RootStats& root = ctx.root;
-  const PvLine& first = ctx.pv.best();
-  const Move best_move = root.best_move;
-  const u8 best_from = root.best_from, best_to = root.best_to;
   const unsigned completed = root.completed_moves;
-  copy_line(ctx.ranked_lines[0], first);
+  copy_line(ctx.ranked_lines[0], ctx.pv.best());
   unsigned found = 1;
   root.excluded_count = 0;
   for (; found < lines; ++found) {
@@ -212,18 +213,19 @@ unsigned further_lines(SearchContext& ctx, u8 depth, unsigned lines) {
     if (previous.length == 0) break;
     root.excluded[root.excluded_count++] = previous.moves[0];
     root_search(ctx, depth);
-    if (ctx.control.stop && root.completed_moves == 0) break;
+    if (ctx.control.stop) break;
     copy_line(ctx.ranked_lines[found], ctx.pv.best());
-    if (ctx.control.stop) {
-      ++found;
-      break;
-    }
   }
   root.excluded_count = 0;
-  ctx.pv.restore_pv(ctx.ranked_lines[0]);
-  root.best_move = best_move;
-  root.best_from = best_from;
-  root.best_to = best_to;
+  const bool white = ctx.pos.side_to_move() == WHITE;
+  std::stable_sort(ctx.ranked_lines, ctx.ranked_lines + found, [white](const PvLine& a, const PvLine& b) {
+    return white ? a.score_move > b.score_move : a.score_move < b.score_move;
+  });
+  const PvLine& best = ctx.ranked_lines[0];
+  ctx.pv.restore_pv(best);
+  root.best_move = best.moves[0];
+  root.best_from = static_cast<u8>(move_from(best.moves[0]));
+  root.best_to = static_cast<u8>(move_to(best.moves[0]));
   root.completed_moves = completed;
   return found;
 }
@@ -258,6 +260,7 @@ void iterative_deepening(SearchContext& ctx, const SearchLimits& limits) {
     i32 score = root_search(ctx, depth);
     const bool first_completed = !(control.stop && root.completed_moves == 0);
     const unsigned found = lines > 1 && first_completed ? further_lines(ctx, depth, lines) : 1;
+    if (lines > 1 && first_completed) score = ctx.ranked_lines[0].score_move;
     root.clock.now = ctx.host.processor_time_us();
     const double t = root.clock.elapsed_seconds();
     if (!first_completed) {

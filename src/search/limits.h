@@ -29,7 +29,10 @@ struct SearchLimits {
   u64 node_limit = 0;
   // A ponder search: the time limits above hold only from the host's
   // ponderhit on, measured from it; until then the search runs unlimited.
+  // From the ponderhit the deadline is ponderhit_deadline where one is
+  // given: the iteration under way then began without a limit.
   bool ponder = false;
+  std::optional<double> ponderhit_deadline;
   // Lines searched per iteration, each without the moves of the lines
   // before it (1 to MAX_MULTIPV).
   u8 multipv = 1;

@@ -25,11 +25,11 @@ inline void check_limits(SearchContext& ctx) {
 
 // The ponderhit: the time limits of the "go" start now, the current
 // iteration's processor time with them.
-void arm_time_limits(SearchContext& ctx, i64 from_us);
+void arm_time_limits(SearchContext& ctx, i64 from_us, bool at_ponderhit = false);
 inline void ponderhit(SearchContext& ctx) {
   if (!ctx.control.pondering) return;
   ctx.control.pondering = false;
-  arm_time_limits(ctx, ctx.host.wall_time_us());
+  arm_time_limits(ctx, ctx.host.wall_time_us(), true);
   ctx.root.clock.start = ctx.host.processor_time_us();
 }
 

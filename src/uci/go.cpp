@@ -102,13 +102,16 @@ bool is_go_word(std::string_view w) {
 struct ClockBudget {
   double iteration_limit;
   double deadline;
+  double move_time;  // the move's share of the clock
 };
 ClockBudget clock_budget(double own_clock, double increment, u16 half_moves, std::optional<i32> movestogo) {
   int divisor = std::max(MOVES_HORIZON - half_moves / 2, MIN_MOVES_LEFT);
   if (movestogo && *movestogo >= 1) divisor = static_cast<int>(std::min<i64>(divisor, i64{*movestogo} + 1));
   const double t = own_clock / divisor + increment;
-  return {t / ITERATION_SHARE, std::min(search_params::HARD_LIMIT_FACTOR * (t / ITERATION_SHARE),
-                                        std::max(0.0, own_clock - CLOCK_RESERVE) / CLOCK_SHARE)};
+  return {t / ITERATION_SHARE,
+          std::min(search_params::HARD_LIMIT_FACTOR * (t / ITERATION_SHARE),
+                   std::max(0.0, own_clock - CLOCK_RESERVE) / CLOCK_SHARE),
+          t};
 }
 
 double milliseconds_to_seconds(i32 ms) { return std::max(ms, 0) / 1000.0; }
@@ -193,6 +196,10 @@ SearchLimits standard_limits(const StandardGo& go, Side side_to_move, u16 half_m
                                        half_moves, go.movestogo);
     limits.iteration_limit = b.iteration_limit;
     limits.deadline = b.deadline;
+    // A ponder search has done much of its move's work by the ponderhit, in
+    // an iteration that began without a limit: from then on it keeps to the
+    // move's share of the clock.
+    if (go.ponder) limits.ponderhit_deadline = std::min(b.deadline, b.move_time);
     return limits;
   }
   if (go.nodes) return limits;

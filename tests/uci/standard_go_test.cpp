@@ -104,6 +104,9 @@ TEST(StandardGo, ClocksAsTheDefaultRuleReadsThem) {
   const SearchLimits p = standard_limits(read_standard_go("go ponder wtime 60000 btime 60000"), BLACK, 0, 0, note);
   EXPECT_TRUE(p.ponder);
   EXPECT_FALSE(p.stop_at_end_of_input);
+  // From the ponderhit, the move's share of the clock: 60 s over 80 moves.
+  ASSERT_TRUE(p.ponderhit_deadline);
+  EXPECT_NEAR(*p.ponderhit_deadline, 60.0 / 80, 1e-9);
 }
 
 }  // namespace
