@@ -55,8 +55,10 @@ wasm: deps-wasm
 	$(EMSCRIPTEN_ENV) cmake --build build-wasm -j $(JOBS)
 	cp build-wasm/zelkor.js build-wasm/zelkor.wasm web/engine/
 
+# The default mode's quit ends with status 1, its long-standing rule: that
+# is a normal end here, not a failure of make.
 run: build64
-	./build/zelkor
+	./build/zelkor $(ARGS) || [ $$? -eq 1 ]
 
 # The browser tests skip, saying so, where chromium cannot be installed.
 test: all build-asan build-ubsan32 build-checked build-fuzz wasm web-site
