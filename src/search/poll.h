@@ -2,6 +2,9 @@
 // it asks the host for waiting input ("stop", "quit") and tests its time
 // limits; every DEADLINE_INTERVAL main-search nodes it reads the deadline;
 // every CLOCK_INTERVAL nodes of either search it looks at the wall clock.
+// The checks themselves are out of line and cold: the node counting that
+// calls them is inlined at every node, and with the checks inlined there
+// too each node paid for saving the registers their calls need.
 #pragma once
 
 #include "search/context.h"
@@ -18,7 +21,7 @@ inline u64 go_nodes(const SearchContext& ctx) {
 }
 
 // The deadline, and the node limit when there is one.
-inline void check_limits(SearchContext& ctx) {
+[[gnu::noinline, gnu::cold]] inline void check_limits(SearchContext& ctx) {
   check_deadline(ctx);
   if (ctx.control.node_limit && go_nodes(ctx) >= ctx.control.node_limit) ctx.control.stop = 1;
 }
@@ -49,7 +52,7 @@ inline void read_input(SearchContext& ctx) {
 }
 
 // Reads waiting input, tests the hard limit and the deadline; resets the count.
-inline void poll_input_and_clock(SearchContext& ctx) {
+[[gnu::noinline, gnu::cold]] inline void poll_input_and_clock(SearchContext& ctx) {
   SearchControl& c = ctx.control;
   read_input(ctx);
   ctx.root.clock.now = ctx.host.processor_time_us();
@@ -69,7 +72,7 @@ inline void poll_search_input(SearchContext& ctx) {
 // INPUT_CHECK_US. In the plain mode a line is read here only once it has
 // waited INPUT_GRACE_US unread, so that piped input, which the node-count
 // poll reaches within a fraction of that, is read where the node count says.
-inline void check_clock(SearchContext& ctx) {
+[[gnu::noinline, gnu::cold]] inline void check_clock(SearchContext& ctx) {
   SearchControl& c = ctx.control;
   const i64 now = ctx.host.wall_time_us();
   if (c.deadline_us > NO_DEADLINE && now >= c.deadline_us) c.stop = 1;
