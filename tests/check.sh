@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The fast tier (make check): builds build/ alone, then runs side by side the
 # layer and format checks, the x86-64 unit tests, the bench signature, the
-# perft suite and the protocol transcripts of build/zelkor. Prints the log of
-# each part that fails (its "ok" lines left out) and closes with one line:
+# perft suite, the protocol transcripts of build/zelkor and the two modes'
+# agreement (modes.sh). Prints the log of each part that fails (its "ok"
+# lines left out) and closes with one line:
 # "check: N passed, N failed in S s (...)". make test remains the full gate.
 set -u
 cd "$(dirname "$0")/.."
@@ -28,6 +29,7 @@ parts=(
   "bench signature|tests/bench/run.sh build"
   "perft|tests/perft/run.sh build"
   "protocol|tests/protocol/run.sh build/zelkor"
+  "modes|tests/protocol/modes.sh build/zelkor"
 )
 pids=()
 for i in "${!parts[@]}"; do

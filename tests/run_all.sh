@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test suite against both builds (the layer and format checks, unit
 # tests of build/, build32/, the two sanitizer builds and the checked build,
-# the bench signature, perft, protocol, command-line and memory tests of both
+# the bench signature, perft, protocol, modes, command-line and memory tests of both
 # programs, make install with the manual page, the Debian packages with
 # lintian, the games harness's own tests, a short fuzzing run), the
 # WebAssembly build's bench signature, perft, protocol, command-line, timed and
@@ -120,6 +120,7 @@ for build in build build32; do
 done
 for engine in build/zelkor build32/zelkor; do
   engine_tests tests/protocol/run.sh "$engine" protocol
+  engine_tests tests/protocol/modes.sh "$engine" modes
   engine_tests tests/command_line/run.sh "$engine" "command line"
   engine_tests tests/protocol/gui_sessions.sh "$engine" "GUI sessions"
   engine_tests tests/protocol/memory.sh "$engine" memory
@@ -133,6 +134,7 @@ done
 engine_tests tests/bench/run.sh build-wasm "bench signature"
 perft_suite build-wasm
 engine_tests tests/protocol/run.sh build-wasm/zelkor "WebAssembly protocol"
+engine_tests tests/protocol/modes.sh build-wasm/zelkor "WebAssembly modes"
 engine_tests tests/protocol/gui_sessions.sh build-wasm/zelkor "WebAssembly GUI sessions"
 engine_tests tests/protocol/timed.sh build-wasm/zelkor "WebAssembly timed"
 engine_tests tests/protocol/deepening_log.sh build-wasm/zelkor "WebAssembly deepening log"
