@@ -36,7 +36,7 @@ template <Side S> i32 root_search(SearchContext& ctx, u8 depth) {
 
   for (unsigned i = 0; i < list.move_count; ++i) {
     const Move m = list.move[i];
-    if (root.excluded_count && root.excludes(m)) continue;  // taken by an earlier line of the iteration
+    if (root.excludes(m)) continue;  // taken by an earlier line of the iteration
     i32 s;
     {
       Child<S> child(parent, m, ChildKey::AT_MAKE);
@@ -125,6 +125,18 @@ const Move* first_legal_root_move(SearchContext& ctx) {
 
 }  // namespace
 
+namespace {
+
+// How often the main search reads its deadline and node limit: often enough
+// under a node limit to bound its overshoot, never without either.
+void set_limit_interval(SearchControl& control) {
+  control.deadline_interval = control.node_limit                   ? NODE_LIMIT_INTERVAL
+                              : control.deadline_us != NO_DEADLINE ? DEADLINE_INTERVAL
+                                                                   : 0;
+}
+
+}  // namespace
+
 void arm_time_limits(SearchContext& ctx, i64 from_us, bool at_ponderhit) {
   const SearchLimits& limits = ctx.limits;
   SearchControl& control = ctx.control;
@@ -132,10 +144,8 @@ void arm_time_limits(SearchContext& ctx, i64 from_us, bool at_ponderhit) {
   control.stop_at_end_of_input = limits.stop_at_end_of_input;
   const std::optional<double>& deadline =
       at_ponderhit && limits.ponderhit_deadline ? limits.ponderhit_deadline : limits.deadline;
-  if (deadline) {
-    control.deadline_us = from_us + static_cast<i64>(*deadline * 1e6);
-    control.deadline_interval = control.node_limit ? NODE_LIMIT_INTERVAL : DEADLINE_INTERVAL;
-  }
+  if (deadline) control.deadline_us = from_us + static_cast<i64>(*deadline * 1e6);
+  set_limit_interval(control);
 }
 
 namespace {
@@ -164,7 +174,7 @@ void prepare_search(SearchContext& ctx, const SearchLimits& limits) {
   ctx.limits = limits;
   SearchControl& control = ctx.control;
   control.node_limit = limits.node_limit;
-  if (control.node_limit) control.deadline_interval = NODE_LIMIT_INTERVAL;
+  set_limit_interval(control);
   // The time limits hold from the first node on, or from the ponderhit.
   if (limits.ponder) {
     control.pondering = true;
@@ -259,8 +269,10 @@ void iterative_deepening(SearchContext& ctx, const SearchLimits& limits) {
     const u8 depth = static_cast<u8>(d);
     i32 score = root_search(ctx, depth);
     const bool first_completed = !(control.stop && root.completed_moves == 0);
-    const unsigned found = lines > 1 && first_completed ? further_lines(ctx, depth, lines) : 1;
-    if (lines > 1 && first_completed) score = ctx.ranked_lines[0].score_move;
+    // With several lines, the iteration's are searched and ranked after the first.
+    const bool ranked = lines > 1 && first_completed;
+    const unsigned found = ranked ? further_lines(ctx, depth, lines) : 1;
+    if (ranked) score = ctx.ranked_lines[0].score_move;
     root.clock.now = ctx.host.processor_time_us();
     const double t = root.clock.elapsed_seconds();
     if (!first_completed) {
@@ -269,7 +281,7 @@ void iterative_deepening(SearchContext& ctx, const SearchLimits& limits) {
     }
     check_iteration(ctx, material_difference);
     const Side side = ctx.pos.side_to_move();
-    if (lines > 1 && first_completed) {
+    if (ranked) {
       for (unsigned r = 0; r < found; ++r) {
         const PvLine& line = ctx.ranked_lines[r];
         ctx.host.iteration({depth, line.score_move, side, root.root_nodes + control.nodes, t, line, go_nodes(ctx),

@@ -31,7 +31,7 @@ constexpr NodeKind zero_window_child(NodeKind k) {
 // The searches throw nothing: they run only with a table, which the
 // interface sets up before any search, so a table fault cannot reach them.
 // Being noexcept, they need no unwinding paths for the child scopes
-// (child.h), which made the 32-bit build's bench take 1.14 times as long.
+// (child.h), which cost the 32-bit build much of its speed.
 template <Side S, NodeKind K>
 inline i32 search(SearchContext& ctx, i32 alpha, i32 beta, u8 depth_limit, u8 ply) noexcept;
 

@@ -100,13 +100,15 @@ void Engine::ensure_ready() {
   if (!ready_) init_keys_and_table();
 }
 
+void Engine::new_game_table() {
+  ensure_ready();
+  table_.set_age(0);
+  table_.clear_hash();
+}
+
 void Engine::dispatch(Command command, const std::string& line) {
   switch (command) {
-    case Command::UCINEWGAME:
-      ensure_ready();
-      table_.set_age(0);
-      table_.clear_hash();
-      break;
+    case Command::UCINEWGAME: new_game_table(); break;
     case Command::UCI:
       out_.line("id name Zelkor_j4_2_Beta_16_1_2011_JA");
       out_.line("id author Pelloran Tamisk");

@@ -29,6 +29,7 @@ i32 parse_hash_option(const std::string& line);
 
 // What the standard mode says of a line longer than the input buffer.
 inline constexpr std::string_view TOO_LONG_MESSAGE = "line longer than 65533 characters: it is ignored up to its end\n";
+static_assert(LINE_LIMIT - 1 == 65533, "TOO_LONG_MESSAGE names the longest line the input reads");
 
 // The name line of the standard-UCI mode, written before any command.
 inline constexpr std::string_view ENGINE_NAME_LINE = "Zelkor_j4_2_Beta_16_1_2011_JA by Pelloran Tamisk";
@@ -87,6 +88,9 @@ class Engine final : public SearchHost {
   // that needs them before any "uci" came.
   void ensure_ready();
   void init_keys_and_table();
+  // The table emptied and its age reset, as "ucinewgame" (and the standard
+  // mode's "Clear Hash") does.
+  void new_game_table();
   [[noreturn]] void terminate(std::string_view message);
 
   // The standard mode (standard.cpp).

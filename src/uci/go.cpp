@@ -32,6 +32,27 @@ bool keyword_value(const std::string& line, const char* keyword, ValueEnd end, i
 
 double seconds(i32 milliseconds) { return milliseconds / 1000.0; }
 
+// The clock of the side to move split over the moves left; movestogo, when
+// given, may shorten the horizon (the standard mode's reading). Never lose
+// on time: the whole move stays within a safe share of the clock above a
+// reserve of 150 ms. Pipes and the scheduler add a few ms to every move on a
+// busy machine; the reserve pays for them through the last moves of a long
+// sudden-death game, where each move gets its first iteration only.
+struct ClockBudget {
+  double iteration_limit;
+  double deadline;
+  double move_time;  // the move's share of the clock
+};
+ClockBudget clock_budget(double own_clock, double increment, u16 half_moves, std::optional<i32> movestogo) {
+  int divisor = std::max(MOVES_HORIZON - half_moves / 2, MIN_MOVES_LEFT);
+  if (movestogo && *movestogo >= 1) divisor = static_cast<int>(std::min<i64>(divisor, i64{*movestogo} + 1));
+  const double t = own_clock / divisor + increment;
+  return {t / ITERATION_SHARE,
+          std::min(search_params::HARD_LIMIT_FACTOR * (t / ITERATION_SHARE),
+                   std::max(0.0, own_clock - CLOCK_RESERVE) / CLOCK_SHARE),
+          t};
+}
+
 }  // namespace
 
 void reset_go_params(GoParams& p) {
@@ -69,16 +90,10 @@ SearchLimits compute_time_budget(const GoParams& p, Side side_to_move, u16 half_
     t = p.movetime;
     deadline = p.movetime;  // a search of that length, on the interface's clock
   } else {
-    const int divisor = std::max(MOVES_HORIZON - half_moves / 2, MIN_MOVES_LEFT);
     const bool white = side_to_move == WHITE;
-    const double own_clock = white ? p.wtime : p.btime;
-    t = own_clock / divisor + (white ? p.winc : p.binc);
-    // Never lose on time: the whole move stays within a safe share of the clock
-    // above a reserve of 150 ms. Pipes and the scheduler add a few ms to every
-    // move on a busy machine; the reserve pays for them through the last moves
-    // of a long sudden-death game, where each move gets its first iteration only.
-    deadline = std::min(search_params::HARD_LIMIT_FACTOR * (t / ITERATION_SHARE),
-                        std::max(0.0, own_clock - CLOCK_RESERVE) / CLOCK_SHARE);
+    const ClockBudget b = clock_budget(white ? p.wtime : p.btime, white ? p.winc : p.binc, half_moves, std::nullopt);
+    t = b.move_time;
+    deadline = b.deadline;
   }
   // A time of exactly -1 s reads as none, as a not-given one does.
   if (t != NOT_GIVEN_TIME) limits.iteration_limit = t / ITERATION_SHARE;
@@ -95,23 +110,6 @@ bool is_go_word(std::string_view w) {
   for (const std::string_view g : GO_WORDS)
     if (w == g) return true;
   return false;
-}
-
-// The clock of the side to move split over the moves left, as the default
-// mode's rule has it; movestogo, when given, may shorten the horizon.
-struct ClockBudget {
-  double iteration_limit;
-  double deadline;
-  double move_time;  // the move's share of the clock
-};
-ClockBudget clock_budget(double own_clock, double increment, u16 half_moves, std::optional<i32> movestogo) {
-  int divisor = std::max(MOVES_HORIZON - half_moves / 2, MIN_MOVES_LEFT);
-  if (movestogo && *movestogo >= 1) divisor = static_cast<int>(std::min<i64>(divisor, i64{*movestogo} + 1));
-  const double t = own_clock / divisor + increment;
-  return {t / ITERATION_SHARE,
-          std::min(search_params::HARD_LIMIT_FACTOR * (t / ITERATION_SHARE),
-                   std::max(0.0, own_clock - CLOCK_RESERVE) / CLOCK_SHARE),
-          t};
 }
 
 double milliseconds_to_seconds(i32 ms) { return std::max(ms, 0) / 1000.0; }

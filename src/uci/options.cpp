@@ -27,7 +27,7 @@ std::string option_line(const OptionSpec& o) {
   if (o.type == OptionType::SPIN)
     line += " default " + std::to_string(o.default_value) + " min " + std::to_string(o.min) + " max " +
             std::to_string(o.max);
-  if (o.type == OptionType::CHECK) line += std::string(" default ") + (o.default_value ? "true" : "false");
+  if (o.type == OptionType::CHECK) line += " default " + value_text(o, o.default_value);
   return line;
 }
 

@@ -39,9 +39,7 @@ void Engine::standard_line(const std::string& line) {
   } else if (command == "setoption") {
     standard_setoption(line);
   } else if (command == "ucinewgame") {
-    ensure_ready();
-    table_.set_age(0);
-    table_.clear_hash();
+    new_game_table();
   } else if (command == "position") {
     standard_position(line);
   } else if (command == "go") {
@@ -81,11 +79,7 @@ void Engine::standard_setoption(const std::string& line) {
       break;
     case OptionId::PONDER: options_.ponder = s.value; break;
     case OptionId::MULTI_PV: options_.multipv = s.value; break;
-    case OptionId::CLEAR_HASH:
-      ensure_ready();
-      table_.set_age(0);
-      table_.clear_hash();
-      break;
+    case OptionId::CLEAR_HASH: new_game_table(); break;
   }
   if (!s.note.empty()) out_.message(said(s.note));
 }
