@@ -21,15 +21,6 @@ Bitboard position_after(const std::string& line) {
   return record();
 }
 
-std::string rights(const Bitboard& b) {
-  std::string r;
-  if (b.castling_K) r += 'K';
-  if (b.castling_Q) r += 'Q';
-  if (b.castling_k) r += 'k';
-  if (b.castling_q) r += 'q';
-  return r;
-}
-
 class FenReader : public ::testing::Test {};
 
 // ------------------------------------------------------------- FEN fields

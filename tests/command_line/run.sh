@@ -8,18 +8,13 @@
 set -u
 export LC_ALL=C
 
-if [ $# -ne 1 ]; then
-  echo "usage: $0 ENGINE" >&2
-  exit 2
-fi
-engine=$(realpath "$1")
-[ -x "$engine" ] || { echo "no engine at $engine" >&2; exit 2; }
+. "$(dirname "$0")/../support/checks.sh"
+engine_argument "$@"
 launcher=$(dirname "$engine")/zelkor-uci
 root=$(cd "$(dirname "$0")/../.." && pwd)
 # The version as the build sets it, read from CMakeLists.txt.
 version=$(sed -n 's/^project(zelkor VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_scratch
 
 name_line="Zelkor_j4_2_Beta_16_1_2011_JA by Pelloran Tamisk"
 usage="Usage: $(basename "$engine") [--standard-uci]"

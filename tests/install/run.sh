@@ -10,21 +10,9 @@ export LC_ALL=C
 umask 022
 
 version=$(sed -n 's/^project(zelkor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. tests/support/checks.sh
+make_scratch
 dest=$work/dest
-passed=0 failed=0
-check() {  # label command...
-  local label=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "ok      $label"
-  else
-    failed=$((failed + 1))
-    echo "FAILED  $label"
-  fi
-}
 # The tree under DESTDIR: mode and path, and a link's target.
 tree() { (cd "$1" && find . -mindepth 1 \( -type l -printf '%M %P -> %l\n' \) -o -printf '%M %P\n' | sort -k2); }
 same_list() {  # expected actual
@@ -83,5 +71,4 @@ check "make install PREFIX=/usr: the programs in /usr/games" make_quiet install 
 check "    and the manual page in /usr/share/man/man6" \
   eval '[ -x "$work/usr/usr/games/zelkor" ] && [ -f "$work/usr/usr/share/man/man6/zelkor.6" ]'
 
-echo "install tests: $passed ok, $failed failing"
-[ $failed -eq 0 ]
+checks_summary "install tests"

@@ -11,20 +11,8 @@ export LC_ALL=C
 
 version=$(sed -n 's/^project(zelkor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-1
 signature=$(tr -d ' \n' < tests/bench/signature)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-passed=0 failed=0
-check() {  # label command...
-  local label=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "ok      $label"
-  else
-    failed=$((failed + 1))
-    echo "FAILED  $label"
-  fi
-}
+. tests/support/checks.sh
+make_scratch
 same_list() {  # expected actual
   if [ "$1" = "$2" ]; then return 0; fi
   diff <(echo "$1") <(echo "$2") | sed 's/^/        /'
@@ -93,5 +81,4 @@ for arch in amd64 i386; do
     eval 'zcat "$root/usr/share/doc/zelkor/changelog.Debian.gz" | head -1 | grep -q "^zelkor ($version) "'
 done
 
-echo "package tests: $passed ok, $failed failing"
-[ $failed -eq 0 ]
+checks_summary "package tests"

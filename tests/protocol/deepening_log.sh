@@ -8,27 +8,9 @@
 set -u
 export LC_ALL=C
 
-if [ $# -ne 1 ]; then
-  echo "usage: $0 ENGINE" >&2
-  exit 2
-fi
-engine=$(realpath "$1")
-[ -x "$engine" ] || { echo "no engine at $engine" >&2; exit 2; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-passed=0 failed=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "ok      $what"
-  else
-    failed=$((failed + 1))
-    echo "FAILED  $what"
-  fi
-}
+. "$(dirname "$0")/../support/checks.sh"
+engine_argument "$@"
+make_scratch
 
 log=_TEST_DEEPENING.txt
 search='uci\nposition startpos\ngo depth 2\ngo depth 1\n'
@@ -58,5 +40,4 @@ mkdir "$work/standard"
 (cd "$work/standard" && printf "$search" | "$engine" --standard-uci > /dev/null)
 check "the standard mode creates no file" [ -z "$(ls -A "$work/standard")" ]
 
-echo "deepening log tests of $engine: $passed ok, $failed failing"
-[ $failed -eq 0 ]
+checks_summary "deepening log tests of $engine"

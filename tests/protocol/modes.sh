@@ -12,27 +12,9 @@
 set -u
 export LC_ALL=C
 
-if [ $# -ne 1 ]; then
-  echo "usage: $0 ENGINE" >&2
-  exit 2
-fi
-engine=$(realpath "$1")
-[ -x "$engine" ] || { echo "no engine at $engine" >&2; exit 2; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-passed=0 failed=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "ok      $what"
-  else
-    failed=$((failed + 1))
-    echo "FAILED  $what"
-  fi
-}
+. "$(dirname "$0")/../support/checks.sh"
+engine_argument "$@"
+make_scratch
 
 # NAME | position command's argument | depth | root moves (for searchmoves)
 cases='startpos      | startpos                                                              | 9 | a2a3 a2a4 b2b3 b2b4 c2c3 c2c4 d2d3 d2d4 e2e3 e2e4 f2f3 f2f4 g2g3 g2g4 h2h3 h2h4 b1a3 b1c3 g1f3 g1h3
@@ -91,5 +73,4 @@ while IFS='|' read -r name position depth moves; do
   [ -n "$moves" ] && standard "every root move as search moves" "" "depth $depth searchmoves $moves"
 done <<< "$cases"
 
-echo "modes of $engine: $passed ok, $failed failing"
-[ $failed -eq 0 ]
+checks_summary "modes of $engine"

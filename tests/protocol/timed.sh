@@ -11,12 +11,8 @@
 set -u
 export LC_ALL=C
 
-if [ $# -ne 1 ]; then
-  echo "usage: $0 ENGINE" >&2
-  exit 2
-fi
-engine=$(realpath "$1")
-[ -x "$engine" ] || { echo "no engine at $engine" >&2; exit 2; }
+. "$(dirname "$0")/../support/checks.sh"
+engine_argument "$@"
 # The deadlines are the same in every build: the tool beside a native
 # engine, the x86-64 build's beside the WebAssembly launcher.
 limits_tool=$(dirname "$engine")/zelkor-go-limits

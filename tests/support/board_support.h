@@ -52,6 +52,16 @@ inline std::vector<std::string> texts(const MoveList& list, int begin, int end) 
 
 inline std::vector<std::string> texts(const MoveList& list) { return texts(list, 0, list.move_count); }
 
+// The castling rights of a record as FEN letters: "KQkq", "Kq", "".
+inline std::string rights(const Bitboard& b) {
+  std::string r;
+  if (b.castling_K) r += 'K';
+  if (b.castling_Q) r += 'Q';
+  if (b.castling_k) r += 'k';
+  if (b.castling_q) r += 'q';
+  return r;
+}
+
 // Makes m for the side to move.
 inline void make(Position& pos, Move m, u8 ply) {
   with_side(pos.side_to_move(), [&](auto side) { make_move<side>(pos, m, ply); });

@@ -37,15 +37,6 @@ Bitboard position_after(const std::string& line) {
   return record();
 }
 
-std::string rights(const Bitboard& b) {
-  std::string r;
-  if (b.castling_K) r += 'K';
-  if (b.castling_Q) r += 'Q';
-  if (b.castling_k) r += 'k';
-  if (b.castling_q) r += 'q';
-  return r;
-}
-
 class PositionCommand : public ::testing::Test {};
 
 // ------------------------------------------------------------ start position
