@@ -118,13 +118,7 @@ shown=$(grep -c ' eng< info .* score .* time .* pv ' "$out/uci.log")
 echo "zelkor sent $shown info lines with score, time and pv"
 echo "$sent" | grep -q '^go ' || { echo "FAILED  chessx never sent go"; fail=1; }
 [ "$shown" -gt 0 ] || { echo "FAILED  no info line chessx could show"; fail=1; }
-if [ "$lines" != 1 ]; then
-  ranked=$(grep -c " eng< info .* multipv $lines .* pv " "$out/uci.log")
-  echo "zelkor sent $ranked lines of rank $lines"
-  echo "$sent" | grep -q "^setoption name MultiPV value $lines\$" \
-    || { echo "FAILED  chessx did not ask for $lines lines"; fail=1; }
-  [ "$ranked" -gt 0 ] || { echo "FAILED  no line of rank $lines"; fail=1; }
-fi
+[ "$lines" != 1 ] && check_ranked_lines chessx "$lines" "$sent" "$out/uci.log"
 echo "screenshots: $out/analysis-start.png $out/analysis-e4.png; traffic: $out/uci.log"
 [ $fail = 0 ] && echo "ok      chessx analysis: $shown lines sent"
 exit $fail

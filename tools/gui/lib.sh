@@ -80,3 +80,14 @@ scid_start() {
     sleep 0.5
   done
 }
+
+# The several-lines check of an analysis run: GUI asked for N lines (the
+# option's name in any case, as UCI allows) and zelkor wrote lines of rank
+# N. Says what failed and sets fail=1.
+check_ranked_lines() {  # GUI N SENT_LINES UCI_LOG
+  local gui=$1 n=$2 sent=$3 log=$4 ranked
+  ranked=$(grep -c " eng< info .* multipv $n .* pv " "$log")
+  echo "zelkor sent $ranked lines of rank $n"
+  echo "$sent" | grep -qix "setoption name MultiPV value $n" || { echo "FAILED  $gui did not ask for $n lines"; fail=1; }
+  [ "$ranked" -gt 0 ] || { echo "FAILED  no line of rank $n"; fail=1; }
+}

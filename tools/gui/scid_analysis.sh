@@ -97,14 +97,8 @@ shown=$(grep -c '^ *[0-9][0-9]* *\([0-9][0-9]* *\)\?[-+][0-9]' "$out/analysis-pa
 echo "scid read ${lines:-0} info lines with a score and pv; its analysis pane shows $shown lines"
 echo "$sent" | grep -qx 'go infinite' || { echo "FAILED  scid never sent go infinite (handshake stalled?)"; fail=1; }
 [ "$shown" -gt 0 ] || { echo "FAILED  no analysis line in scid's analysis pane"; fail=1; }
-if [ "$pv_lines" != 1 ]; then
-  # scid spells the option "MultiPv"; option names are not case sensitive.
-  ranked=$(grep -c " eng< info .* multipv $pv_lines .* pv " "$out/uci.log")
-  echo "zelkor sent $ranked lines of rank $pv_lines"
-  echo "$sent" | grep -qix "setoption name MultiPV value $pv_lines" \
-    || { echo "FAILED  scid did not ask for $pv_lines lines"; fail=1; }
-  [ "$ranked" -gt 0 ] || { echo "FAILED  no line of rank $pv_lines"; fail=1; }
-fi
+# scid spells the option "MultiPv".
+[ "$pv_lines" != 1 ] && check_ranked_lines scid "$pv_lines" "$sent" "$out/uci.log"
 grep -q 'note engine exited' "$out/uci.log" && \
   ! echo "$sent" | grep -qx quit && { echo "FAILED  zelkor exited before scid sent quit"; fail=1; }
 if [ -n "$dialogs" ]; then
