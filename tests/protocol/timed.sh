@@ -72,6 +72,15 @@ wait_for() {
   done
 }
 
+# Sends LINE and waits up to SECONDS for the bestmove; took: the ms between.
+answer_time() {  # line seconds
+  local sent
+  sent=$(now_ms)
+  send "$1"
+  wait_for '^bestmove' "$2"
+  took=$(($(now_ms) - sent))
+}
+
 check() {
   local what=$1
   shift
@@ -154,10 +163,7 @@ send "go infinite"
 sleep 0.3
 send isready
 sleep 0.4
-sent=$(now_ms)
-send stop
-wait_for '^bestmove' 5
-took=$(($(now_ms) - sent))
+answer_time stop 5
 sleep 0.1
 send isready
 wait_for '^readyok' 5
@@ -187,7 +193,7 @@ check "go infinite then end of input: legal bestmove" bestmove_legal
 # search finish its first iteration only.
 # clock_session NAME SIDE POSITION GO-LINE
 clock_session() {
-  local name=$1 side=$2 position=$3 go=$4 deadline limit sent took
+  local name=$1 side=$2 position=$3 go=$4 deadline limit took
   deadline=$(deadline_ms "$side" "$go") || { check "$go: a deadline from $limits_tool" false; return; }
   limit=$((deadline + SCHEDULING_TOLERANCE_MS))
   start "$name"
@@ -195,10 +201,7 @@ clock_session() {
   send "position fen $position"
   send isready
   wait_for '^readyok' 5
-  sent=$(now_ms)
-  send "$go"
-  wait_for '^bestmove' 30
-  took=$(($(now_ms) - sent))
+  answer_time "$go" 30
   finish
   check "$go: answered in ${took} ms, under $limit ms (deadline $deadline ms)" [ "$took" -lt "$limit" ]
   [ "$deadline" = 0 ] && check "$go: stopped after the first iteration" first_iteration_only
@@ -269,10 +272,7 @@ send uci
 send "position fen $KIWIPETE"
 send isready
 wait_for '^readyok' 5
-sent=$(now_ms)
-send "go movetime $MOVETIME_MS"
-wait_for '^bestmove' 30
-took=$(($(now_ms) - sent))
+answer_time "go movetime $MOVETIME_MS" 30
 finish
 check "standard go movetime $MOVETIME_MS: answered in ${took} ms, not before $MOVETIME_SEARCH_MS ms" \
   [ "$took" -ge "$MOVETIME_SEARCH_MS" ]
@@ -290,10 +290,7 @@ send "position fen $KIWIPETE"
 send "go ponder wtime 2000 btime 2000"
 sleep 1.2
 none_yet=$(count_lines '^bestmove')
-sent=$(now_ms)
-send ponderhit
-wait_for '^bestmove' 10
-took=$(($(now_ms) - sent))
+answer_time ponderhit 10
 finish
 check "standard go ponder: no bestmove before ponderhit" [ "$none_yet" = 0 ]
 check "standard ponderhit: answered in ${took} ms, under $((PONDER_DEADLINE_MS + SCHEDULING_TOLERANCE_MS)) ms" \
@@ -306,10 +303,7 @@ send uci
 send "position fen $KIWIPETE"
 send "go ponder wtime 60000 btime 60000"
 sleep 0.5
-sent=$(now_ms)
-send stop
-wait_for '^bestmove' 10
-took=$(($(now_ms) - sent))
+answer_time stop 10
 send "go infinite"
 sleep 0.3
 send quit
