@@ -110,6 +110,9 @@ template <Side S> class CaptureChild {
   [[gnu::always_inline]] CaptureChild(SearchContext& ctx, Move m, u8 ply) : move_(ctx.pos, m, ply) {
     ctx.frame(ply + 1).minors = ctx.frame(ply).minors + minor_placement_change<S>(m);
   }
+  // Written out so that it is always inline, the unmake of move_ with it:
+  // the implicit destructor is not, and GCC calls it.
+  [[gnu::always_inline]] ~CaptureChild() {}
   CaptureChild(const CaptureChild&) = delete;
   CaptureChild& operator=(const CaptureChild&) = delete;
 
